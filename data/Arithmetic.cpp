@@ -1,0 +1,104 @@
+#include "Arithmetic.h"
+
+#include <bit>
+#include <cmath>
+#include <limits>
+
+#include "Error.h"
+
+namespace dmg {
+
+std::int32_t checkedAdd(std::int32_t a, std::int32_t b) {
+    std::int32_t r;
+    if (__builtin_add_overflow(a, b, &r)) {
+        throw Error(msg::kIntegerOverflow);
+    }
+    return r;
+}
+
+std::int32_t checkedSub(std::int32_t a, std::int32_t b) {
+    std::int32_t r;
+    if (__builtin_sub_overflow(a, b, &r)) {
+        throw Error(msg::kIntegerOverflow);
+    }
+    return r;
+}
+
+std::int32_t checkedMul(std::int32_t a, std::int32_t b) {
+    std::int32_t r;
+    if (__builtin_mul_overflow(a, b, &r)) {
+        throw Error(msg::kIntegerOverflow);
+    }
+    return r;
+}
+
+std::int32_t checkedNeg(std::int32_t a) { return checkedSub(0, a); }
+
+std::int32_t checkedDiv(std::int32_t a, std::int32_t b) {
+    if (b == 0) {
+        throw Error(msg::kDivisionByZero);
+    }
+    if (a == std::numeric_limits<std::int32_t>::min() && b == -1) {
+        throw Error(msg::kIntegerOverflow);
+    }
+    return a / b;
+}
+
+bool isSignallingNaN(std::uint32_t bits) {
+    const bool exponentAllOnes = (bits & 0x7F800000u) == 0x7F800000u;
+    const bool fractionNonZero = (bits & 0x007FFFFFu) != 0;
+    const bool quietBit = (bits & 0x00400000u) != 0;
+    return exponentAllOnes && fractionNonZero && !quietBit;
+}
+
+long double singleAsNumber(std::uint32_t bits) {
+    if (isSignallingNaN(bits)) {
+        throw Error(msg::kInvalidFloat);
+    }
+    return static_cast<long double>(std::bit_cast<float>(bits));
+}
+
+std::uint32_t roundToSingleBits(long double value) {
+    const float rounded = static_cast<float>(value);
+    if (std::isfinite(value) && std::isinf(rounded)) {
+        throw Error(msg::kFloatOverflow);
+    }
+    return std::bit_cast<std::uint32_t>(rounded);
+}
+
+std::int64_t roundToInt64(long double value) {
+    // 2^63 is exact in extended precision; the range check must come before the conversion.
+    constexpr long double kTwoTo63 = 9223372036854775808.0L;
+    if (!std::isfinite(value)) {
+        throw Error(msg::kInvalidFloat);
+    }
+    const long double rounded = std::nearbyint(value);  // default mode: nearest, ties to even
+    if (rounded >= kTwoTo63 || rounded < -kTwoTo63) {
+        throw Error(msg::kInvalidFloat);
+    }
+    return static_cast<std::int64_t>(rounded);
+}
+
+std::int32_t roundToInt32(long double value) {
+    const std::int64_t wide = roundToInt64(value);
+    if (wide < std::numeric_limits<std::int32_t>::min() ||
+        wide > std::numeric_limits<std::int32_t>::max()) {
+        throw Error(msg::kIntegerOverflow);
+    }
+    return static_cast<std::int32_t>(wide);
+}
+
+long double checkedFloatDiv(long double a, long double b) {
+    if (std::isnan(a) || std::isnan(b)) {
+        return a / b;  // quiet NaNs pass through without an error
+    }
+    if (b == 0.0L) {
+        if (a == 0.0L) {
+            throw Error(msg::kInvalidFloat);
+        }
+        throw Error(msg::kFloatDivisionByZero);
+    }
+    return a / b;
+}
+
+}  // namespace dmg

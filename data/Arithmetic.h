@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cfloat>
+#include <cstdint>
+
+namespace dmg {
+
+static_assert(LDBL_MANT_DIG == 64, "extended precision must be the x87 80-bit format");
+
+// Signed 32-bit arithmetic that throws "Integer overflow" / "Division by zero" instead of wrapping.
+std::int32_t checkedAdd(std::int32_t a, std::int32_t b);
+std::int32_t checkedSub(std::int32_t a, std::int32_t b);
+std::int32_t checkedMul(std::int32_t a, std::int32_t b);
+std::int32_t checkedNeg(std::int32_t a);
+// Truncates toward zero, like the original's div.
+std::int32_t checkedDiv(std::int32_t a, std::int32_t b);
+
+// A NaN whose highest fraction bit is clear: reading it as a number is an invalid operation.
+bool isSignallingNaN(std::uint32_t singleBits);
+
+// Widens the single with these bits exactly; a signalling NaN throws "Invalid floating point
+// operation", as the x87 load would trap.
+long double singleAsNumber(std::uint32_t singleBits);
+
+// Rounds to single precision (nearest, ties to even) and returns the bits to store.
+// A finite value that rounds to infinity throws "Floating point overflow".
+std::uint32_t roundToSingleBits(long double value);
+
+// Rounds to the nearest integer, halves to even. A non-finite value or one outside the
+// signed 64-bit range throws "Invalid floating point operation".
+std::int64_t roundToInt64(long double value);
+
+// roundToInt64, then "Integer overflow" when the result does not fit 32 bits.
+std::int32_t roundToInt32(long double value);
+
+// a / b in extended precision: b == 0 throws "Floating point division by zero", or
+// "Invalid floating point operation" when a is 0 as well. Quiet NaNs pass through.
+long double checkedFloatDiv(long double a, long double b);
+
+}  // namespace dmg

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "DamageImage.h"
+
+namespace dmg {
+
+class FileSystem;
+
+// The one document of the application: the working image (shown, edited, saved) and the
+// loaded image (kept at load, the source of Reset). It keeps no file name and no history.
+class DamageDocument {
+public:
+    // Uses the real file system.
+    DamageDocument();
+    // Uses the given file layer (tests inject failures through it); it must outlive the document.
+    explicit DamageDocument(FileSystem& files);
+
+    // False, with nothing changed, when path names no existing regular file. Otherwise reads the
+    // first 2110 bytes into the working image; a failed open, read or close throws dmg::Error and
+    // leaves the working image as it was.
+    bool LoadImage(const std::string& path);
+    void KeepLoaded();
+    // Writes the working image; a failure throws dmg::Error and leaves the old file untouched.
+    void SaveImage(const std::string& path) const;
+    void ResetToLoaded();
+
+    // Called after each scalable field of each in-use record of the block has been handled.
+    using FieldHandled = std::function<void(int record, int column)>;
+    // Multiplies col13, col14, col16 and col18 of the in-use records top..bottom that lie in
+    // columns left..right by percent / 100, in extended precision.
+    void ScaleBlock(int top, int bottom, int left, int right, int percent,
+                    const FieldHandled& fieldHandled);
+
+    DamageImage& working() { return working_; }
+    const DamageImage& working() const { return working_; }
+    const DamageImage& loaded() const { return loaded_; }
+
+private:
+    FileSystem& files_;
+    DamageImage working_;
+    DamageImage loaded_;
+};
+
+}  // namespace dmg

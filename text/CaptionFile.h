@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace dmg {
+
+// Reads a caption file for a line of cellCount cells. Returns exactly cellCount texts: the
+// non-empty lines of the file in order (line ends CR, LF or CR LF; the text ends at its first
+// NUL), the rest empty; surplus lines are dropped. Reading stops once every cell is filled.
+// A file that cannot be opened throws dmg::Error "Cannot open file " + path, path as passed.
+std::vector<std::string> ReadCaptionCells(const std::string& path, std::size_t cellCount);
+
+// The same placement rule over bytes already in memory.
+std::vector<std::string> PlaceCaptionLines(std::string_view text, std::size_t cellCount);
+
+}  // namespace dmg
