@@ -32,7 +32,9 @@ std::int32_t checkedMul(std::int32_t a, std::int32_t b) {
     return r;
 }
 
-std::int32_t checkedNeg(std::int32_t a) { return checkedSub(0, a); }
+std::int32_t checkedNeg(std::int32_t a) {
+    return checkedSub(0, a);
+}
 
 std::int32_t checkedDiv(std::int32_t a, std::int32_t b) {
     if (b == 0) {

@@ -12,7 +12,7 @@ class FileSystem;
 // The one document of the application: the working image (shown, edited, saved) and the
 // loaded image (kept at load, the source of Reset). It keeps no file name and no history.
 class DamageDocument {
-public:
+  public:
     // Uses the real file system.
     DamageDocument();
     // Uses the given file layer (tests inject failures through it); it must outlive the document.
@@ -23,14 +23,21 @@ public:
     // leaves the working image as it was.
     bool LoadImage(const std::string& path);
     void KeepLoaded();
-    // Writes the working image; a failure throws dmg::Error and leaves the old file untouched.
+    // Writes the working image to a flushed temporary file in the same folder and renames it over
+    // the file that path names after its links, keeping that file's permission bits. A failure
+    // throws dmg::Error and leaves the old file untouched. Where the folder refuses the temporary
+    // file, the file is written in place.
     void SaveImage(const std::string& path) const;
     void ResetToLoaded();
 
-    // Called after each scalable field of each in-use record of the block has been handled.
+    // Called after each scalable field of each in-use record of the block has been handled,
+    // whether it lay in left..right or not. May be empty.
     using FieldHandled = std::function<void(int record, int column)>;
     // Multiplies col13, col14, col16 and col18 of the in-use records top..bottom that lie in
-    // columns left..right by percent / 100, in extended precision.
+    // columns left..right by percent / 100, in extended precision. It stops at the first field it
+    // cannot handle, which stays as it was and is not notified: "Floating point overflow" for a
+    // product too large for a single, "Invalid floating point operation" for a signalling NaN in
+    // any of the four fields, even outside left..right.
     void ScaleBlock(int top, int bottom, int left, int right, int percent,
                     const FieldHandled& fieldHandled);
 
@@ -38,7 +45,7 @@ public:
     const DamageImage& working() const { return working_; }
     const DamageImage& loaded() const { return loaded_; }
 
-private:
+  private:
     FileSystem& files_;
     DamageImage working_;
     DamageImage loaded_;

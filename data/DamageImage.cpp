@@ -16,7 +16,9 @@ std::uint32_t loadBits(const std::uint8_t* p) {
     return bits;
 }
 
-void storeBits(std::uint8_t* p, std::uint32_t bits) { std::memcpy(p, &bits, sizeof bits); }
+void storeBits(std::uint8_t* p, std::uint32_t bits) {
+    std::memcpy(p, &bits, sizeof bits);
+}
 
 std::size_t checkedRecordOffset(int n) {
     if (!isRecordNumber(n)) {
@@ -29,12 +31,22 @@ std::size_t checkedRecordOffset(int n) {
 
 static_assert(std::endian::native == std::endian::little, "the file layout is little-endian");
 
-std::uint32_t SingleRef::bits() const { return loadBits(bytes_); }
-void SingleRef::setBits(std::uint32_t bits) { storeBits(bytes_, bits); }
-long double SingleRef::asNumber() const { return dmg::singleAsNumber(bits()); }
-void SingleRef::store(long double value) { setBits(roundToSingleBits(value)); }
+std::uint32_t SingleRef::bits() const {
+    return loadBits(bytes_);
+}
+void SingleRef::setBits(std::uint32_t bits) {
+    storeBits(bytes_, bits);
+}
+long double SingleRef::asNumber() const {
+    return dmg::singleAsNumber(bits());
+}
+void SingleRef::store(long double value) {
+    setBits(roundToSingleBits(value));
+}
 
-std::uint8_t DamageRecordView::byte(Field field) const { return bytes_[fieldInfo(field).offset]; }
+std::uint8_t DamageRecordView::byte(Field field) const {
+    return bytes_[fieldInfo(field).offset];
+}
 
 std::uint32_t DamageRecordView::singleBits(Field field) const {
     return loadBits(bytes_ + fieldInfo(field).offset);
@@ -64,7 +76,9 @@ SingleRef DamageRecord::singleRef(Field field) {
     return SingleRef(mutable_ + fieldInfo(field).offset);
 }
 
-DamageRecord DamageImage::record(int n) { return DamageRecord(bytes.data() + checkedRecordOffset(n)); }
+DamageRecord DamageImage::record(int n) {
+    return DamageRecord(bytes.data() + checkedRecordOffset(n));
+}
 
 DamageRecordView DamageImage::record(int n) const {
     return DamageRecordView(bytes.data() + checkedRecordOffset(n));

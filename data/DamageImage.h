@@ -11,7 +11,7 @@ namespace dmg {
 // A single field inside an image, read and written by copying its four bytes (fields are
 // unaligned). The bit pattern is never converted.
 class SingleRef {
-public:
+  public:
     explicit SingleRef(std::uint8_t* bytes) : bytes_(bytes) {}
     std::uint32_t bits() const;
     void setBits(std::uint32_t bits);
@@ -20,34 +20,34 @@ public:
     // Rounded to single precision; "Floating point overflow" leaves the field as it was.
     void store(long double value);
 
-private:
+  private:
     std::uint8_t* bytes_;
 };
 
 // Read access to one 67-byte record of an image.
 class DamageRecordView {
-public:
+  public:
     explicit DamageRecordView(const std::uint8_t* bytes) : bytes_(bytes) {}
-    std::uint8_t byte(Field field) const;  // only for byte fields
+    std::uint8_t byte(Field field) const;         // only for byte fields
     std::uint32_t singleBits(Field field) const;  // only for single fields
     float single(Field field) const;
     long double singleAsNumber(Field field) const;
     bool isInUse() const { return byte(Field::inUse) == 1; }
 
-protected:
+  protected:
     const std::uint8_t* bytes_;
 };
 
 // Read and write access to one record, in place.
 class DamageRecord : public DamageRecordView {
-public:
+  public:
     explicit DamageRecord(std::uint8_t* bytes) : DamageRecordView(bytes), mutable_(bytes) {}
     void setByte(Field field, std::uint8_t value);
     void setSingleBits(Field field, std::uint32_t bits);
     void setSingle(Field field, float value);
     SingleRef singleRef(Field field);
 
-private:
+  private:
     std::uint8_t* mutable_;
 };
 

@@ -1,1 +1,161 @@
-// being written
+#include "PosixFileSystem.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <random>
+
+#include "PathParts.h"
+
+namespace dmg {
+
+namespace {
+
+constexpr int kMaxLinksFollowed = 40;  // the kernel's own limit before ELOOP
+constexpr int kTemporaryNameAttempts = 100;
+
+int errorOf(int result) {
+    return result == 0 ? 0 : errno;
+}
+
+FileResult resultOf(std::int64_t value) {
+    return value < 0 ? FileResult{0, errno} : FileResult{value, 0};
+}
+
+std::string randomSuffix() {
+    static constexpr char kAlphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::mt19937_64 generator{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kAlphabet - 2);
+    std::string suffix(6, ' ');
+    for (char& c : suffix) {
+        c = kAlphabet[pick(generator)];
+    }
+    return suffix;
+}
+
+}  // namespace
+
+bool PosixFileSystem::isExistingFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+FileResult PosixFileSystem::openForReading(const std::string& path) {
+    // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; fstat then rejects it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        return {0, errno};
+    }
+    struct stat info {};
+    int error = 0;
+    if (::fstat(fd, &info) != 0) {
+        error = errno;
+    } else if (!S_ISREG(info.st_mode)) {
+        error = S_ISDIR(info.st_mode) ? EISDIR : EACCES;
+    } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        ::close(fd);
+        return {0, error};
+    }
+    return {fd, 0};
+}
+
+FileResult PosixFileSystem::read(int fd, std::span<std::uint8_t> buffer) {
+    return resultOf(::read(fd, buffer.data(), buffer.size()));
+}
+
+int PosixFileSystem::close(int fd) {
+    return errorOf(::close(fd));
+}
+
+PathResult PosixFileSystem::resolveLinks(const std::string& path) {
+    std::string current = path;
+    for (int followed = 0; followed <= kMaxLinksFollowed; ++followed) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0) {
+            // Nothing there yet: the save creates the file under this name.
+            return errno == ENOENT ? PathResult{current, 0} : PathResult{{}, errno};
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            return {current, 0};
+        }
+        std::array<char, PATH_MAX> target{};
+        const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+        if (length < 0) {
+            return {{}, errno};
+        }
+        if (static_cast<std::size_t>(length) == target.size()) {
+            return {{}, ENAMETOOLONG};
+        }
+        const std::string link(target.data(), static_cast<std::size_t>(length));
+        current = link.starts_with('/') ? link : folderOf(current) + "/" + link;
+    }
+    return {{}, ELOOP};
+}
+
+ModeResult PosixFileSystem::status(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return {0, errno};
+    }
+    return {info.st_mode, 0};
+}
+
+int PosixFileSystem::checkWritable(const std::string& path) {
+    return errorOf(::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS));
+}
+
+CreatedFile PosixFileSystem::createTemporary(const std::string& folder, const std::string& prefix) {
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+        std::string path = folder + "/" + prefix + randomSuffix();
+        const int fd =
+            ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd >= 0) {
+            return {fd, std::move(path), 0};
+        }
+        if (errno != EEXIST) {
+            return {-1, {}, errno};
+        }
+    }
+    return {-1, {}, EEXIST};
+}
+
+FileResult PosixFileSystem::write(int fd, std::span<const std::uint8_t> bytes) {
+    return resultOf(::write(fd, bytes.data(), bytes.size()));
+}
+
+int PosixFileSystem::flushToDisk(int fd) {
+    return errorOf(::fsync(fd));
+}
+
+int PosixFileSystem::setPermissions(int fd, mode_t permissions) {
+    return errorOf(::fchmod(fd, permissions));
+}
+
+int PosixFileSystem::rename(const std::string& from, const std::string& to) {
+    return errorOf(::rename(from.c_str(), to.c_str()));
+}
+
+int PosixFileSystem::remove(const std::string& path) {
+    return errorOf(::unlink(path.c_str()));
+}
+
+FileResult PosixFileSystem::openInPlace(const std::string& path) {
+    // O_NONBLOCK: a FIFO without a reader fails with ENXIO instead of hanging the save.
+    return resultOf(::open(path.c_str(),
+                           O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666));
+}
+
+FileSystem& posixFileSystem() {
+    static PosixFileSystem instance;
+    return instance;
+}
+
+}  // namespace dmg

@@ -1,0 +1,31 @@
+#include "FileError.h"
+
+#include <cerrno>
+
+#include "Error.h"
+
+namespace dmg {
+
+std::string fileErrorMessage(int error, FileAccess access) {
+    switch (error) {
+        case ENOENT:
+            return access == FileAccess::Reading ? msg::kFileNotFound : msg::kInvalidFilename;
+        case ENOTDIR:
+        case ENAMETOOLONG:
+            return msg::kInvalidFilename;
+        case EMFILE:
+        case ENFILE:
+            return msg::kTooManyOpenFiles;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case EISDIR:
+            return msg::kFileAccessDenied;
+        case ENOSPC:
+            return msg::kDiskFull;
+        default:
+            return "I/O error " + std::to_string(error);
+    }
+}
+
+}  // namespace dmg

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+namespace dmg {
+
+// ENOENT means the file is missing when it is opened for reading, but a missing folder when a
+// file is created.
+enum class FileAccess { Reading, Writing };
+
+// The user's text for a failed file call with this errno, shared by load and save.
+std::string fileErrorMessage(int error, FileAccess access);
+
+}  // namespace dmg

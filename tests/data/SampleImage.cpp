@@ -1,0 +1,51 @@
+#include "SampleImage.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace dmg::test {
+
+DamageImage sampleImage() {
+    DamageImage image;
+    const Bytes header = patternBytes(kHeaderSize);
+    std::copy(header.begin(), header.end(), image.bytes.begin());
+    for (int r = 1; r <= kRecordCount; ++r) {
+        DamageRecord record = image.record(r);
+        for (int c = 1; c <= kColumnCount; ++c) {
+            const Field field = fieldAtColumn(c);
+            if (fieldInfo(field).type == FieldType::Byte) {
+                record.setByte(field, static_cast<std::uint8_t>(r * 8 + c));
+            } else {
+                const float sign = (r + c) % 3 == 0 ? -1.0f : 1.0f;
+                record.setSingle(field, sign * (static_cast<float>(r * 100 + c) + 0.25f));
+            }
+        }
+        record.setByte(Field::inUse, 1);
+        record.setSingleBits(Field::col19, 0x7FC01234u);
+        record.setSingleBits(Field::col21, 0xFF800000u);
+    }
+    image.record(kUnusedRecord).setByte(Field::inUse, 0);
+    image.record(kOddFlagRecord).setByte(Field::inUse, 2);
+    image.record(kOddFlagRecord).setSingleBits(Field::col13, 0x7F800001u);
+    return image;
+}
+
+Bytes bytesOf(const DamageImage& image) {
+    return Bytes(image.bytes.begin(), image.bytes.end());
+}
+
+DamageImage imageOf(const Bytes& bytes) {
+    DamageImage image;
+    std::copy_n(bytes.begin(), std::min(bytes.size(), kImageSize), image.bytes.begin());
+    return image;
+}
+
+std::uint32_t singleAt(const DamageImage& image, int record, int column) {
+    return image.record(record).singleBits(fieldAtColumn(column));
+}
+
+void setSingleAt(DamageImage& image, int record, int column, std::uint32_t bits) {
+    image.record(record).setSingleBits(fieldAtColumn(column), bits);
+}
+
+}  // namespace dmg::test
