@@ -6,7 +6,7 @@
 // How the windows ask for paths and show messages. The Qt implementation opens real dialogs;
 // tests use a scripted one, so that no modal dialog ever blocks a test.
 class UserDialogs {
-public:
+  public:
     virtual ~UserDialogs() = default;
     // The open dialog (filter "XXdamage.dat (??damage.dat)", accepts missing names);
     // nullopt when the user cancels.
