@@ -1,0 +1,31 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dmg::cli {
+
+// A fault in the CSV text; the message names the line (1-based, as an editor counts) and, when
+// there is one, the column.
+class CsvError : public std::runtime_error {
+  public:
+    CsvError(int line, const std::string& column, const std::string& reason);
+    int line() const { return line_; }
+
+  private:
+    int line_;
+};
+
+struct CsvRow {
+    int line;
+    std::vector<std::string_view> cells;
+};
+
+// The non-empty lines of a CSV text split at every comma. Lines end in LF or CR LF. Cells are
+// taken exactly as they stand: no blanks are trimmed and quotes have no meaning here. A UTF-8
+// byte order mark at the start, as some spreadsheets write, is skipped.
+std::vector<CsvRow> SplitCsv(std::string_view text);
+
+}  // namespace dmg::cli

@@ -1,0 +1,72 @@
+#include "DiffCommand.h"
+
+#include <algorithm>
+
+#include "Command.h"
+#include "DamageFiles.h"
+#include "DumpCommand.h"
+#include "data/Error.h"
+
+namespace dmg::cli {
+
+std::vector<std::string> DiffLines(const DamageImage& a, const DamageImage& b) {
+    std::vector<std::string> lines;
+    if (!std::ranges::equal(a.header(), b.header())) {
+        lines.push_back("header differs");
+    }
+    for (int n = 1; n <= kRecordCount; ++n) {
+        const DamageRecordView recordA = a.record(n);
+        const DamageRecordView recordB = b.record(n);
+        for (int column = 1; column <= kColumnCount; ++column) {
+            const std::string textA = DumpFieldText(recordA, column);
+            const std::string textB = DumpFieldText(recordB, column);
+            // Every bit pattern has its own dump text, so equal texts mean equal bytes.
+            if (textA != textB) {
+                lines.push_back("record " + std::to_string(n) + " " + kFieldTable[column - 1].name +
+                                ": " + textA + " -> " + textB);
+            }
+        }
+    }
+    return lines;
+}
+
+namespace {
+
+DamageImage loadNamed(const std::string& path) {
+    try {
+        return LoadDamageFile(path);
+    } catch (const Error& fault) {
+        // With two inputs the message has to say which one failed.
+        if (fault.what() == MissingFileMessage(path)) {
+            throw;
+        }
+        throw Error(path + ": " + fault.what());
+    }
+}
+
+int runDiff(const Arguments& args, std::ostream& out, std::ostream&) {
+    args.requirePositionals(2, "two FILEs");
+    const DamageImage a = loadNamed(args.positionals()[0]);
+    const DamageImage b = loadNamed(args.positionals()[1]);
+    const std::vector<std::string> lines = DiffLines(a, b);
+    for (const std::string& line : lines) {
+        out << line << '\n';
+    }
+    return lines.empty() ? kExitSuccess : kExitFailure;
+}
+
+}  // namespace
+
+const Command& DiffCommand() {
+    // Exit 1 means "the files differ", so an error must not use it too, as with diff(1).
+    static const Command command{
+        "diff",
+        "A B",
+        "One line per differing field: \"record N FIELD: A -> B\", \"header differs\".",
+        {},
+        runDiff,
+        kExitUsage};
+    return command;
+}
+
+}  // namespace dmg::cli

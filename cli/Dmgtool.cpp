@@ -1,0 +1,98 @@
+#include "Dmgtool.h"
+
+#include <algorithm>
+#include <exception>
+#include <string_view>
+
+namespace dmg::cli {
+
+namespace {
+
+constexpr std::string_view kToolName = "dmgtool";
+
+void printHelp(std::span<const Command* const> commands, std::ostream& out) {
+    out << "Usage: dmgtool COMMAND [ARGUMENTS]\n"
+           "       dmgtool --help | --version\n"
+           "Reads, compares, scales and draws 2110-byte damage files.\n\n"
+           "Commands:\n";
+    for (const Command* command : commands) {
+        out << "  " << command->name << ' ' << command->synopsis << "\n      " << command->summary
+            << '\n';
+    }
+    out << "\nExit status: 0 done, 1 an error, 2 a usage error; diff exits 0 when the files\n"
+           "are equal, 1 when they differ and 2 on any error.\n";
+}
+
+// Each message stays one line of plain text whatever a file name or a cell holds.
+std::string oneLine(std::string_view text) {
+    std::string line(text);
+    std::replace_if(
+        line.begin(), line.end(),
+        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }, '?');
+    return line;
+}
+
+int reportUsageError(std::string_view message, std::ostream& err) {
+    err << kToolName << ": " << oneLine(message) << " (see dmgtool --help)\n";
+    return kExitUsage;
+}
+
+const Command* findCommand(std::span<const Command* const> commands, std::string_view name) {
+    const auto found =
+        std::find_if(commands.begin(), commands.end(),
+                     [name](const Command* command) { return command->name == name; });
+    return found == commands.end() ? nullptr : *found;
+}
+
+// "--help" anywhere before "--" asks for the help, whatever else the line holds.
+bool asksForHelp(std::span<const std::string> args) {
+    for (const std::string& arg : args) {
+        if (arg == "--") {
+            return false;
+        }
+        if (arg == "--help" || arg == "-h") {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+int RunDmgtool(std::span<const std::string> args, std::span<const Command* const> commands,
+               std::ostream& out, std::ostream& err) {
+    if (asksForHelp(args)) {
+        printHelp(commands, out);
+        return kExitSuccess;
+    }
+    if (args.empty()) {
+        return reportUsageError("no command given", err);
+    }
+    if (args.front() == "--version") {
+        out << kToolName << ' ' << DMG_VERSION << '\n';
+        return kExitSuccess;
+    }
+    const Command* command = findCommand(commands, args.front());
+    if (command == nullptr) {
+        return reportUsageError("unknown command \"" + args.front() + "\"", err);
+    }
+    try {
+        const Arguments parsed = Arguments::Parse(args.subspan(1), command->options);
+        return command->run(parsed, out, err);
+    } catch (const UsageError& fault) {
+        return reportUsageError(std::string(command->name) + ": " + fault.what(), err);
+    } catch (const std::exception& fault) {
+        PrintMessage(err, fault.what());
+        return command->errorStatus;
+    }
+}
+
+void PrintMessage(std::ostream& err, std::string_view message) {
+    err << kToolName << ": " << oneLine(message) << '\n';
+}
+
+std::vector<const Command*> CoreCommands() {
+    return {&CellsCommand(), &DumpCommand(), &ImportCommand(), &ScaleCommand(), &DiffCommand()};
+}
+
+}  // namespace dmg::cli

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <ostream>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "Command.h"
+
+namespace dmg::cli {
+
+// The commands that need no drawing library.
+std::vector<const Command*> CoreCommands();
+
+// Runs dmgtool with the arguments after the program name and returns the exit status. Output
+// goes to out; every message goes to err as one line beginning "dmgtool: ".
+int RunDmgtool(std::span<const std::string> args, std::span<const Command* const> commands,
+               std::ostream& out, std::ostream& err);
+
+}  // namespace dmg::cli

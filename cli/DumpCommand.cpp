@@ -1,0 +1,106 @@
+#include "DumpCommand.h"
+
+#include "Command.h"
+#include "DamageFiles.h"
+#include "ValueText.h"
+
+namespace dmg::cli {
+
+std::string DumpFieldText(const DamageRecordView& record, int column) {
+    const Field field = fieldAtColumn(column);
+    if (fieldInfo(field).type == FieldType::Byte) {
+        return std::to_string(record.byte(field));
+    }
+    return SingleText(record.singleBits(field));
+}
+
+std::string CsvHeaderRow() {
+    std::string row = "record";
+    for (const FieldInfo& info : kFieldTable) {
+        row += ',';
+        row += info.name;
+    }
+    return row;
+}
+
+std::string DumpCsv(const DamageImage& image) {
+    std::string text = CsvHeaderRow() + '\n';
+    for (int n = 1; n <= kRecordCount; ++n) {
+        const DamageRecordView record = image.record(n);
+        text += std::to_string(n);
+        for (int column = 1; column <= kColumnCount; ++column) {
+            text += ',';
+            text += DumpFieldText(record, column);
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+namespace {
+
+std::string hexText(std::span<const std::uint8_t> bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text;
+    for (const std::uint8_t byte : bytes) {
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 0xF];
+    }
+    return text;
+}
+
+// Infinities and NaNs have no JSON number; their dump texts go in as strings.
+std::string jsonFieldValue(const DamageRecordView& record, int column) {
+    std::string text = DumpFieldText(record, column);
+    const bool isNumber = text != "inf" && text != "-inf" && !text.starts_with("nan:");
+    return isNumber ? text : "\"" + text + "\"";
+}
+
+std::string jsonRecord(const DamageRecordView& record, int n) {
+    std::string text = "{\"record\": " + std::to_string(n);
+    for (int column = 1; column <= kColumnCount; ++column) {
+        text += ", \"";
+        text += kFieldTable[column - 1].name;
+        text += "\": ";
+        text += jsonFieldValue(record, column);
+    }
+    return text + "}";
+}
+
+}  // namespace
+
+std::string DumpJson(const DamageImage& image) {
+    std::string text = "{\n  \"header\": \"" + hexText(image.header()) + "\",\n  \"records\": [\n";
+    for (int n = 1; n <= kRecordCount; ++n) {
+        text += "    " + jsonRecord(image.record(n), n);
+        text += n < kRecordCount ? ",\n" : "\n";
+    }
+    return text + "  ]\n}\n";
+}
+
+namespace {
+
+constexpr KnownOption kDumpOptions[] = {{"--format", true}};
+
+int runDump(const Arguments& args, std::ostream& out, std::ostream&) {
+    const std::string format = args.value("--format").value_or("csv");
+    if (format != "csv" && format != "json") {
+        throw UsageError("--format must be csv or json, not \"" + format + "\"");
+    }
+    args.requirePositionals(1, "one FILE");
+    const DamageImage image = LoadDamageFile(args.positionals()[0]);
+    out << (format == "csv" ? DumpCsv(image) : DumpJson(image));
+    return kExitSuccess;
+}
+
+}  // namespace
+
+const Command& DumpCommand() {
+    static const Command command{
+        "dump", "[--format csv|json] FILE",
+        "Every field's exact value as CSV (the default) or JSON; import reads the CSV.",
+        kDumpOptions, runDump};
+    return command;
+}
+
+}  // namespace dmg::cli

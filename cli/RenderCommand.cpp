@@ -1,0 +1,99 @@
+#include "RenderCommand.h"
+
+#include <QSaveFile>
+#include <QString>
+
+#include "DamageFiles.h"
+#include "data/Error.h"
+#include "hitbox/Canvas.h"
+#include "hitbox/HitBoxDrawing.h"
+
+namespace dmg::cli {
+
+namespace {
+
+// Large enough for any screen, small enough that the picture's memory stays modest.
+constexpr int kLargestSide = 4096;
+
+constexpr KnownOption kRenderOptions[] = {
+    {"--view", true}, {"--zoom", true}, {"--size", true}, {"-o", true}};
+
+hitbox::HitBoxView parseView(const std::string& text) {
+    if (text == "top") {
+        return hitbox::HitBoxView::Top;
+    }
+    if (text == "right") {
+        return hitbox::HitBoxView::RightSide;
+    }
+    if (text == "back") {
+        return hitbox::HitBoxView::BackSide;
+    }
+    throw UsageError("--view must be top, right or back, not \"" + text + "\"");
+}
+
+void parseSize(const std::string& text, RenderRequest& request) {
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos) {
+        throw UsageError("--size must be WIDTHxHEIGHT, not \"" + text + "\"");
+    }
+    request.width = ParseNumberArgument(text.substr(0, x), 1, kLargestSide, "--size width");
+    request.height = ParseNumberArgument(text.substr(x + 1), 1, kLargestSide, "--size height");
+}
+
+RenderRequest readRequest(const Arguments& args) {
+    RenderRequest request;
+    if (const auto view = args.value("--view")) {
+        request.view = parseView(*view);
+    }
+    if (const auto zoom = args.value("--zoom")) {
+        request.zoom = ParseNumberArgument(*zoom, 1, 150, "--zoom");
+    }
+    if (const auto size = args.value("--size")) {
+        parseSize(*size, request);
+    }
+    return request;
+}
+
+// Through a temporary file renamed at the end, so that a failed write leaves no broken picture.
+void savePng(const QImage& picture, const std::string& path) {
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit()) {
+        throw Error("cannot write " + path + ": " + file.errorString().toStdString());
+    }
+}
+
+int runRender(const Arguments& args, std::ostream&, std::ostream&) {
+    const RenderRequest request = readRequest(args);
+    const std::string outPath = args.required("-o");
+    args.requirePositionals(1, "one FILE");
+    const QImage picture = RenderPicture(LoadDamageFile(args.positionals()[0]), request);
+    savePng(picture, outPath);
+    return kExitSuccess;
+}
+
+}  // namespace
+
+QImage RenderPicture(const DamageImage& image, const RenderRequest& request) {
+    QImage picture(request.width, request.height, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    hitbox::CanvasState pen;
+    hitbox::ViewerState state;
+    state.zoomValue = request.zoom;
+    state.currentView = request.view;
+    {
+        // The canvas paints until it is gone; only then is the picture complete.
+        hitbox::Canvas canvas(picture, pen);
+        hitbox::DrawPicture(canvas, image, state, {request.width, request.height}, request.height);
+    }
+    return picture;
+}
+
+const Command& RenderCommand() {
+    static const Command command{
+        "render", "FILE [--view top|right|back] [--zoom N] [--size WxH] -o OUT.png",
+        "The hit-box viewer's picture as a PNG; top, zoom 35 (1 to 150), 500x500 by default.",
+        kRenderOptions, runRender};
+    return command;
+}
+
+}  // namespace dmg::cli

@@ -1,0 +1,89 @@
+#include "ScaleCommand.h"
+
+#include <exception>
+
+#include "Command.h"
+#include "DamageFiles.h"
+#include "data/DamageDocument.h"
+#include "data/Error.h"
+
+namespace dmg::cli {
+
+namespace {
+
+// Runs one step and puts the file's name before its error text.
+template <typename Step>
+void naming(const std::string& path, Step step) {
+    try {
+        step();
+    } catch (const Error& fault) {
+        throw Error(path + ": " + fault.what());
+    }
+}
+
+}  // namespace
+
+void ScaleFile(const std::string& inPath, const std::string& outPath, const ScaleRequest& request) {
+    DamageDocument document;
+    bool exists = false;
+    naming(inPath, [&] { exists = document.LoadImage(inPath); });
+    if (!exists) {
+        throw Error(MissingFileMessage(inPath));
+    }
+    // The editor rewrites a grid cell per notification; here there is no grid to refresh.
+    naming(inPath, [&] {
+        document.ScaleBlock(request.top, request.bottom, request.left, request.right,
+                            request.percent, [](int, int) {});
+    });
+    naming(outPath, [&] { document.SaveImage(outPath); });
+}
+
+namespace {
+
+constexpr KnownOption kScaleOptions[] = {
+    {"--records", true}, {"--columns", true}, {"--percent", true}, {"-o", true}};
+
+ScaleRequest readRequest(const Arguments& args) {
+    const NumberRange records =
+        ParseRangeArgument(args.required("--records"), 1, kRecordCount, "--records");
+    const NumberRange columns =
+        ParseRangeArgument(args.required("--columns"), 1, kColumnCount, "--columns");
+    const int percent = ParseNumberArgument(args.required("--percent"), 1, 400, "--percent");
+    return {records.first, records.last, columns.first, columns.last, percent};
+}
+
+int runScale(const Arguments& args, std::ostream&, std::ostream& err) {
+    const ScaleRequest request = readRequest(args);
+    const std::vector<std::string>& files = args.positionals();
+    const std::optional<std::string> outPath = args.value("-o");
+    if (files.empty()) {
+        throw UsageError("expected at least one FILE");
+    }
+    if (outPath && files.size() != 1) {
+        throw UsageError("-o takes a single FILE, got " + std::to_string(files.size()));
+    }
+    // Each file stands alone: one that fails is reported and the others go on.
+    int status = kExitSuccess;
+    for (const std::string& path : files) {
+        try {
+            ScaleFile(path, outPath.value_or(path), request);
+        } catch (const std::exception& fault) {
+            PrintMessage(err, fault.what());
+            status = kExitFailure;
+        }
+    }
+    return status;
+}
+
+}  // namespace
+
+const Command& ScaleCommand() {
+    static const Command command{
+        "scale", "--records A-B --columns C-D --percent P FILE... [-o OUT]",
+        "Multiplies col13, col14, col16 and col18 of the in-use records of the block\n"
+        "      by P % (1 to 400), as the editor does: each FILE in place, or one into OUT.",
+        kScaleOptions, runScale};
+    return command;
+}
+
+}  // namespace dmg::cli

@@ -1,0 +1,111 @@
+#include "ValueText.h"
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+namespace dmg::cli {
+
+namespace {
+
+constexpr std::uint32_t kExponentBits = 0x7F800000;
+constexpr std::uint32_t kFractionBits = 0x007FFFFF;
+constexpr std::uint32_t kPositiveInfinity = 0x7F800000;
+constexpr std::uint32_t kNegativeInfinity = 0xFF800000;
+constexpr std::string_view kNanPrefix = "nan:0x";
+
+bool isNanPattern(std::uint32_t bits) {
+    return (bits & kExponentBits) == kExponentBits && (bits & kFractionBits) != 0;
+}
+
+std::string nanText(std::uint32_t bits) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text(kNanPrefix);
+    for (int shift = 28; shift >= 0; shift -= 4) {
+        text += kDigits[(bits >> shift) & 0xF];
+    }
+    return text;
+}
+
+std::uint32_t parseNanText(std::string_view text) {
+    const std::string_view digits = text.substr(kNanPrefix.size());
+    std::uint32_t bits = 0;
+    const auto [end, error] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), bits, 16);
+    if (digits.size() != 8 || error != std::errc() || end != digits.data() + digits.size()) {
+        throw ValueError(QuoteForMessage(text) + " is not nan:0x followed by 8 hex digits");
+    }
+    if (!isNanPattern(bits)) {
+        throw ValueError(QuoteForMessage(text) + " is not the bit pattern of a NaN");
+    }
+    return bits;
+}
+
+std::uint32_t parseDecimalText(std::string_view text) {
+    float value = 0;
+    const char* last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(text.data(), last, value);
+    if (error == std::errc::result_out_of_range && end == last) {
+        throw ValueError(QuoteForMessage(text) + " is outside the range of a single");
+    }
+    // from_chars also reads "nan", "infinity" and the like; only the dump's own forms count.
+    if (error != std::errc() || end != last || !std::isfinite(value)) {
+        throw ValueError(QuoteForMessage(text) + " is not a number");
+    }
+    return std::bit_cast<std::uint32_t>(value);
+}
+
+}  // namespace
+
+std::string SingleText(std::uint32_t bits) {
+    if (isNanPattern(bits)) {
+        return nanText(bits);
+    }
+    if (bits == kPositiveInfinity) {
+        return "inf";
+    }
+    if (bits == kNegativeInfinity) {
+        return "-inf";
+    }
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::bit_cast<float>(bits));
+    return std::string(buffer, result.ptr);
+}
+
+std::uint32_t ParseSingleText(std::string_view text) {
+    if (text == "inf") {
+        return kPositiveInfinity;
+    }
+    if (text == "-inf") {
+        return kNegativeInfinity;
+    }
+    if (text.starts_with(kNanPrefix)) {
+        return parseNanText(text);
+    }
+    return parseDecimalText(text);
+}
+
+std::string QuoteForMessage(std::string_view text) {
+    constexpr std::size_t kLongest = 40;
+    if (text.size() > kLongest) {
+        return "\"" + std::string(text.substr(0, kLongest)) + "...\"";
+    }
+    return "\"" + std::string(text) + "\"";
+}
+
+int ParseWholeNumber(std::string_view text, int lowest, int highest) {
+    long long value = 0;
+    const char* last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(text.data(), last, value);
+    if (error == std::errc::invalid_argument || end != last) {
+        throw ValueError(QuoteForMessage(text) + " is not a whole number");
+    }
+    if (error != std::errc() || value < lowest || value > highest) {
+        throw ValueError(QuoteForMessage(text) + " is outside " + std::to_string(lowest) + " to " +
+                         std::to_string(highest));
+    }
+    return static_cast<int>(value);
+}
+
+}  // namespace dmg::cli

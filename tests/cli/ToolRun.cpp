@@ -1,0 +1,142 @@
+#include "ToolRun.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <bit>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+extern char** environ;
+
+namespace dmg::cli::testing {
+
+namespace {
+
+// Each run writes its streams to files of its own, so that large outputs cannot block on a pipe.
+std::string uniqueStreamPath(const char* name) {
+    static int runs = 0;
+    return ::testing::TempDir() + "dmgtool-" + std::to_string(getpid()) + "-" +
+           std::to_string(++runs) + "." + name;
+}
+
+std::string takeFile(const std::string& path) {
+    std::string text = ReadBytes(path);
+    std::filesystem::remove(path);
+    return text;
+}
+
+}  // namespace
+
+ToolResult RunTool(const std::vector<std::string>& args) {
+    const std::string outPath = uniqueStreamPath("out");
+    const std::string errPath = uniqueStreamPath("err");
+    std::vector<std::string> argvText{DMGTOOL_PATH};
+    argvText.insert(argvText.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : argvText) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, DMGTOOL_PATH, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        throw std::runtime_error("cannot start " + std::string(DMGTOOL_PATH));
+    }
+    int wait = 0;
+    waitpid(pid, &wait, 0);
+    ToolResult result;
+    result.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait);
+    result.out = takeFile(outPath);
+    result.err = takeFile(errPath);
+    return result;
+}
+
+TempDir::TempDir() {
+    std::string pattern = ::testing::TempDir() + "dmgtool-test-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("cannot create a temporary folder");
+    }
+    path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::string TempDir::file(const std::string& name) const {
+    return (path_ / name).string();
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!file) {
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
+std::string ImageBytes(const DamageImage& image) {
+    return std::string(image.bytes.begin(), image.bytes.end());
+}
+
+void WriteImage(const std::string& path, const DamageImage& image) {
+    WriteBytes(path, ImageBytes(image));
+}
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        throw std::runtime_error("cannot read " + path);
+    }
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+bool Exists(const std::string& path) {
+    return std::filesystem::exists(path);
+}
+
+DamageImage VariedImage() {
+    DamageImage image;
+    for (std::size_t i = 0; i < kHeaderSize; ++i) {
+        image.bytes[i] = static_cast<std::uint8_t>(i * 37 + 11);
+    }
+    const std::uint32_t specials[] = {
+        kQuietNan,         kNegativeQuietNan,        kPlusInfinity, kMinusInfinity, kNegativeZero,
+        kSmallestDenormal, kLargestNegativeDenormal, 0x7F7FFFFF,    0x00800000};
+    std::size_t special = 0;
+    for (int n = 1; n <= kRecordCount; ++n) {
+        DamageRecord record = image.record(n);
+        for (int column = 1; column <= kColumnCount; ++column) {
+            const Field field = fieldAtColumn(column);
+            if (fieldInfo(field).type == FieldType::Byte) {
+                const std::uint8_t bytes[] = {0, 1, 2, 200, 255};
+                record.setByte(field, bytes[(n + column) % 5]);
+            } else if ((n * 7 + column) % 4 == 0) {
+                record.setSingleBits(field, specials[special++ % std::size(specials)]);
+            } else {
+                record.setSingle(field, static_cast<float>(n * 1.37 - column * 2.11) / 3.0f);
+            }
+        }
+    }
+    image.record(1).setByte(Field::inUse, 1);
+    return image;
+}
+
+}  // namespace dmg::cli::testing

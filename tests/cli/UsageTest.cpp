@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "ToolRun.h"
+
+namespace dmg::cli::testing {
+namespace {
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> args;  // "FILE" stands for an existing damage file
+    const char* message;            // the line after "dmgtool: " up to " (see dmgtool --help)"
+};
+
+// Test names in listings show the case's name, not its bytes.
+void PrintTo(const UsageCase& param, std::ostream* out) {
+    *out << param.name;
+}
+
+class UsageErrors : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageErrors, ExitWith2AndOneLineSayingWhatIsWrong) {
+    TempDir dir;
+    const std::string file = dir.file("01damage.dat");
+    WriteImage(file, VariedImage());
+    std::vector<std::string> args = GetParam().args;
+    for (std::string& arg : args) {
+        if (arg == "FILE") {
+            arg = file;
+        }
+    }
+    const ToolResult result = RunTool(args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err,
+              std::string("dmgtool: ") + GetParam().message + " (see dmgtool --help)\n");
+    EXPECT_EQ(ReadBytes(file), ImageBytes(VariedImage())) << "a usage error touches no file";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UsageErrors,
+    ::testing::Values(
+        UsageCase{"NoCommand", {}, "no command given"},
+        UsageCase{"UnknownCommand", {"edit", "FILE"}, "unknown command \"edit\""},
+        UsageCase{"CellsWithoutFile", {"cells"}, "cells: expected one FILE, got 0 file arguments"},
+        UsageCase{"CellsWithTwoFiles",
+                  {"cells", "FILE", "FILE"},
+                  "cells: expected one FILE, got 2 file arguments"},
+        UsageCase{"UnknownOption", {"cells", "--fast", "FILE"}, "cells: unknown option --fast"},
+        UsageCase{"DumpFormat",
+                  {"dump", "--format", "xml", "FILE"},
+                  "dump: --format must be csv or json, not \"xml\""},
+        UsageCase{"OptionWithoutValue",
+                  {"dump", "FILE", "--format"},
+                  "dump: option --format needs a value"},
+        UsageCase{"OptionTwice",
+                  {"dump", "--format", "csv", "--format=json", "FILE"},
+                  "dump: option --format given twice"},
+        UsageCase{"ImportWithoutBase",
+                  {"import", "FILE", "-o", "FILE"},
+                  "import: option --base is required"},
+        UsageCase{"Percent0",
+                  {"scale", "--records", "1-30", "--columns", "1-22", "--percent", "0", "FILE"},
+                  "scale: --percent: \"0\" is outside 1 to 400"},
+        UsageCase{"Percent401",
+                  {"scale", "--records", "1-30", "--columns", "1-22", "--percent", "401", "FILE"},
+                  "scale: --percent: \"401\" is outside 1 to 400"},
+        UsageCase{"Record0",
+                  {"scale", "--records", "0-3", "--columns", "1-22", "--percent", "50", "FILE"},
+                  "scale: --records: \"0\" is outside 1 to 30"},
+        UsageCase{"RecordsBackwards",
+                  {"scale", "--records", "7-5", "--columns", "1-22", "--percent", "50", "FILE"},
+                  "scale: --records: \"7-5\" runs backwards; write the lower number first"},
+        UsageCase{"Column23",
+                  {"scale", "--records", "1", "--columns", "13-23", "--percent", "50", "FILE"},
+                  "scale: --columns: \"23\" is outside 1 to 22"},
+        UsageCase{"PercentMissing",
+                  {"scale", "--records", "1", "--columns", "13", "FILE"},
+                  "scale: option --percent is required"},
+        UsageCase{"ScaleWithoutFile",
+                  {"scale", "--records", "1", "--columns", "13", "--percent", "50"},
+                  "scale: expected at least one FILE"},
+        UsageCase{"OutWithTwoFiles",
+                  {"scale", "--records", "1", "--columns", "13", "--percent", "50", "FILE", "FILE",
+                   "-o", "x.dat"},
+                  "scale: -o takes a single FILE, got 2"},
+        UsageCase{
+            "DiffWithOneFile", {"diff", "FILE"}, "diff: expected two FILEs, got 1 file argument"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HelpAndVersion, GoToStandardOutputWithExit0) {
+    const ToolResult help = RunTool({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    for (const char* command : {"cells", "dump", "import", "scale", "diff", "render"}) {
+        EXPECT_NE(help.out.find(std::string("  ") + command + " "), std::string::npos) << command;
+    }
+    EXPECT_EQ(RunTool({"scale", "--help"}).out, help.out);
+
+    const ToolResult version = RunTool({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(version.out.starts_with("dmgtool ")) << version.out;
+    EXPECT_EQ(std::count(version.out.begin(), version.out.end(), '\n'), 1);
+}
+
+}  // namespace
+}  // namespace dmg::cli::testing
