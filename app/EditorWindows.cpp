@@ -1,0 +1,45 @@
+#include "EditorWindows.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "ui/ErrorGuard.h"
+
+namespace {
+
+// Closing a side window only hides it and must not keep the application alive.
+void makeSideWindow(QWidget& window) {
+    window.setAttribute(Qt::WA_QuitOnClose, false);
+}
+
+}  // namespace
+
+EditorWindows CreateEditorWindows(dmg::DamageDocument& document, UserDialogs& dialogs) {
+    EditorWindows windows;
+    RunGuarded(dialogs, [&] { windows.Form1 = std::make_unique<TForm1>(document, dialogs); });
+    if (!windows.Form1) {
+        return windows;
+    }
+    RunGuarded(dialogs, [&] {
+        windows.Form2 = std::make_unique<TForm2>();
+        makeSideWindow(*windows.Form2);
+        windows.Form1->setAircraftList(windows.Form2.get());
+    });
+    RunGuarded(dialogs, [&] {
+        auto viewer = std::make_unique<Thbox>(document, *windows.Form1->dmgdat, dialogs);
+        Thbox* hbox = viewer.get();
+        windows.hbox = std::move(viewer);
+        makeSideWindow(*windows.hbox);
+        windows.Form1->setHitBoxViewer([hbox] { hbox->showAndDraw(); });
+    });
+    return windows;
+}
+
+void ShowMainWindow(TForm1& form1) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect place = form1.frameGeometry();
+        place.moveCenter(screen->availableGeometry().center());
+        form1.move(place.topLeft());
+    }
+    form1.show();
+}

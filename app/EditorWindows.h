@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+#include "hitbox/Thbox.h"
+#include "ui/TForm1.h"
+#include "ui/TForm2.h"
+#include "ui/UserDialogs.h"
+
+// The three windows of the editor. They live for the whole run; a side window that is closed
+// is only hidden. Destroyed in reverse order, so the viewer goes before the grid it reads.
+struct EditorWindows {
+    std::unique_ptr<TForm1> Form1;
+    std::unique_ptr<TForm2> Form2;
+    std::unique_ptr<Thbox> hbox;
+};
+
+// Creates the windows in start-up order, each creation guarded: the main window (its
+// creation loads the captions from the current folder), then the aircraft list and the
+// hit-box viewer, both hidden. Only the main window keeps the application running.
+// Form1 is null when its creation failed.
+EditorWindows CreateEditorWindows(dmg::DamageDocument& document, UserDialogs& dialogs);
+
+// Shows the main window, centred on the screen.
+void ShowMainWindow(TForm1& form1);

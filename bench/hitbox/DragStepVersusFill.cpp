@@ -1,0 +1,128 @@
+// One drag step of the viewer (a mouse move that converts, picks, writes both fields and draws
+// the picture anew with 30 records in use, 500 x 500) against filling the same picture alone.
+// Both run in the same program on the offscreen platform; the ratio is what to watch.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "data/DamageDocument.h"
+#include "hitbox/Canvas.h"
+#include "hitbox/HitBoxDrawing.h"
+#include "hitbox/Thbox.h"
+#include "ui/DamageGrid.h"
+
+namespace {
+
+class SilentDialogs : public UserDialogs {
+  public:
+    std::optional<QString> openPath() override { return std::nullopt; }
+    std::optional<QString> savePath() override { return std::nullopt; }
+    void message(const QString&) override {}
+    void errorBox(const QString& text) override { lastError = text; }
+    QString lastError;
+};
+
+// Thirty boxes in a six-by-five block around the origin, each with its point inside.
+void FillWithBoxes(dmg::DamageImage& image) {
+    using dmg::Field;
+    for (int n = 1; n <= dmg::kRecordCount; ++n) {
+        const float x = -12.0f + static_cast<float>((n - 1) % 6) * 4;
+        const float y = 8.0f - static_cast<float>((n - 1) / 6) * 4;
+        dmg::DamageRecord record = image.record(n);
+        record.setByte(Field::inUse, 1);
+        record.setSingle(Field::corner1X, x);
+        record.setSingle(Field::corner1Y, y);
+        record.setSingle(Field::corner2X, x + 2);
+        record.setSingle(Field::corner2Y, y - 2);
+        record.setSingle(Field::pointX, x + 1);
+        record.setSingle(Field::pointY, y - 1);
+    }
+}
+
+void BM_FillPicture(benchmark::State& state) {
+    QImage picture(500, 500, QImage::Format_RGB32);
+    hitbox::CanvasState pen;
+    for (auto _ : state) {
+        hitbox::Canvas canvas(picture, pen);
+        canvas.SetBrushColor(hitbox::kSilver);
+        canvas.FillRect(0, 0, 500, 500);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_FillPicture)->Unit(benchmark::kMicrosecond);
+
+void BM_DragStep(benchmark::State& state) {
+    SilentDialogs dialogs;
+    dmg::DamageDocument document;
+    FillWithBoxes(document.working());
+    DamageGrid grid;
+    Thbox viewer(document, grid, dialogs);
+    // Record 30's first corner, (8, -8), lies at column 362, row 312.
+    viewer.FormMouseDown(362, 312);
+    if (viewer.viewerState().editRecord != 30) {
+        state.SkipWithError("the drag did not start");
+        return;
+    }
+    int step = 0;
+    for (auto _ : state) {
+        const int offset = (step++ % 2) * 14;
+        viewer.FormMouseMove(362 + offset, 312 - offset);
+        benchmark::DoNotOptimize(viewer.picture().constBits());
+    }
+    if (!dialogs.lastError.isEmpty()) {
+        state.SkipWithError(dialogs.lastError.toStdString().c_str());
+    }
+}
+BENCHMARK(BM_DragStep)->Unit(benchmark::kMicrosecond);
+
+// Keeps the median real time of every benchmark, to compare them after all have run.
+class MedianReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (!run.error_occurred && run.run_type == Run::RT_Aggregate &&
+                run.aggregate_name == "median") {
+                medianMicroseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> medianMicroseconds;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
+
+    // Medians of repeated runs unless the command line asks otherwise.
+    std::vector<char*> args(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=10";
+    char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
+    args.insert(args.begin() + 1, {repetitions, aggregatesOnly});
+    int benchArgc = static_cast<int>(args.size());
+    benchmark::Initialize(&benchArgc, args.data());
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const auto fill = reporter.medianMicroseconds.find("BM_FillPicture");
+    const auto drag = reporter.medianMicroseconds.find("BM_DragStep");
+    if (fill == reporter.medianMicroseconds.end() || drag == reporter.medianMicroseconds.end() ||
+        fill->second <= 0) {
+        std::fprintf(stderr, "no median for both benchmarks\n");
+        return 1;
+    }
+    std::printf("drag step median: %.1f us; drag step / fill alone: %.2f\n", drag->second,
+                drag->second / fill->second);
+    return 0;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QPainter>
+#include <cstdint>
+
+class QImage;
+
+namespace hitbox {
+
+// Colours are 0xBBGGRR: red in the lowest byte.
+using Colour = std::uint32_t;
+
+// The pen, brush and current position of a window's canvas. They outlive a single drawing,
+// so a drawing that fails half-way leaves its pen to the next one.
+struct CanvasState {
+    Colour penColour = 0x000000;
+    std::int32_t penWidth = 1;
+    Colour brushColour = 0xFFFFFF;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+};
+
+// Drawing calls in the manner of the Windows drawing interface, pixel-exact and without
+// antialiasing, over a QPainter on a QImage. Whatever falls outside the image is clipped.
+//
+// A pen of width w paints a w-by-w square at each pixel of a thin line, reaching w / 2 pixels
+// up and left of it: a line 2 wide at row y covers rows y - 1 and y.
+class Canvas {
+  public:
+    Canvas(QImage& image, CanvasState& state);
+
+    void MoveTo(std::int32_t x, std::int32_t y);
+    // From the current position to (x, y), that pixel itself left out; the position moves there.
+    void LineTo(std::int32_t x, std::int32_t y);
+    // The ellipse in the bounding rectangle (right and bottom edges excluded), its stroke inside
+    // the rectangle, counter-clockwise from the start radial to the end radial. Equal start and
+    // end points give the whole ellipse. The current position stays.
+    void Arc(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+             std::int32_t xStart, std::int32_t yStart, std::int32_t xEnd, std::int32_t yEnd);
+    // [left, right) x [top, bottom) with the brush.
+    void FillRect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
+
+    void SetPenColor(Colour colour) { state_.penColour = colour; }
+    void SetPenWidth(std::int32_t width) { state_.penWidth = width; }
+    void SetBrushColor(Colour colour) { state_.brushColour = colour; }
+
+  private:
+    std::int64_t penWidth() const;
+    void fillPixels(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
+                    Colour colour);
+    void penSquares(std::int64_t firstX, std::int64_t firstY, std::int64_t lastX,
+                    std::int64_t lastY);
+    void slantedLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1);
+
+    QImage& image_;
+    CanvasState& state_;
+    QPainter painter_;
+};
+
+}  // namespace hitbox

@@ -1,0 +1,275 @@
+#include "hitbox/Thbox.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPalette>
+#include <QPushButton>
+#include <QScreen>
+#include <QSlider>
+
+#include "hitbox/HitBoxDrawing.h"
+#include "hitbox/ViewGeometry.h"
+#include "text/NumberText.h"
+#include "ui/ErrorGuard.h"
+#include "ui/WindowFont.h"
+
+namespace {
+
+constexpr int kClientWidth = 500;
+constexpr int kClientHeight = 500;
+constexpr int kScaleDesignedPosition = 1;
+
+QString FixedText(double value) {
+    return QString::fromStdString(dmg::FloatToFixed(value, 5, 2));
+}
+
+QString StatusLine(hitbox::ModelPoint p, int X, int Y, const QString& tail) {
+    return QStringLiteral(" X :") + FixedText(p.h) + QStringLiteral(" Y :") + FixedText(p.v) +
+           QStringLiteral(" rx: ") + QString::number(X) + QStringLiteral("  ry: ") +
+           QString::number(Y) + tail;
+}
+
+// The drawing functions name colours as 0xBBGGRR.
+QColor WindowColour(hitbox::Colour colour) {
+    return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                  static_cast<int>((colour >> 16) & 0xFF));
+}
+
+}  // namespace
+
+Thbox::Thbox(dmg::DamageDocument& document, DamageGrid& dmgdat, UserDialogs& dialogs,
+             QWidget* parent)
+    : QWidget(parent, Qt::Window), document_(document), dmgdat_(dmgdat), dialogs_(dialogs) {
+    setWindowTitle(QStringLiteral("Hit Boxes"));
+    setFont(WindowFont());
+    resize(kClientWidth, kClientHeight);
+    placeInTheMiddleOfTheScreen();
+    // Moves without a button held count as well; the right button's press and release are
+    // the handlers' like any other, and the view menu opens only after the release.
+    setMouseTracking(true);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    createControls();
+    createViewMenu();
+    connectHandlers();
+    RunGuarded(dialogs_, [this] { FormCreate(); });
+}
+
+void Thbox::createControls() {
+    dispxy = new QLineEdit(this);
+    dispxy->setGeometry(16, 32, 297, 21);
+
+    drawit = new QPushButton(QStringLiteral("Draw!"), this);
+    drawit->setGeometry(328, 8, 129, 25);
+
+    scale = new QSlider(Qt::Horizontal, this);
+    scale->setGeometry(16, 8, 297, 17);
+    scale->setRange(1, 150);
+    scale->setValue(kScaleDesignedPosition);
+    scale->setTickPosition(QSlider::TicksBelow);
+    scale->setTickInterval(1);
+    scale->setSingleStep(1);
+    scale->setPageStep(2);
+
+    afind = new QLabel(QStringLiteral("not editing"), this);
+    afind->move(336, 48);
+    afind->adjustSize();
+
+    QWidget::setTabOrder(dispxy, drawit);
+    QWidget::setTabOrder(drawit, scale);
+}
+
+void Thbox::createViewMenu() {
+    viewmenu = new QMenu(this);
+    topv = viewmenu->addAction(QStringLiteral("Top"));
+    rightv = viewmenu->addAction(QStringLiteral("Right side"));
+    backv = viewmenu->addAction(QStringLiteral("Back side"));
+    Reset1 = viewmenu->addAction(QStringLiteral("Reset"));
+}
+
+void Thbox::connectHandlers() {
+    connect(drawit, &QPushButton::clicked, this, [this] { guarded(&Thbox::drawitClick); });
+    connect(scale, &QSlider::valueChanged, this, [this] { guarded(&Thbox::scaleChange); });
+    connect(topv, &QAction::triggered, this, [this] { guarded(&Thbox::topvClick); });
+    connect(rightv, &QAction::triggered, this, [this] { guarded(&Thbox::rightvClick); });
+    connect(backv, &QAction::triggered, this, [this] { guarded(&Thbox::backvClick); });
+    connect(Reset1, &QAction::triggered, this, [this] { guarded(&Thbox::Reset1Click); });
+}
+
+void Thbox::placeInTheMiddleOfTheScreen() {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect place = frameGeometry();
+        place.moveCenter(screen->availableGeometry().center());
+        move(place.topLeft());
+    }
+}
+
+void Thbox::guarded(void (Thbox::*handler)()) {
+    RunGuarded(dialogs_, [this, handler] { (this->*handler)(); });
+}
+
+void Thbox::showAndDraw() {
+    show();
+    raise();
+    activateWindow();
+    drawitClick();
+}
+
+void Thbox::FormMouseMove(int X, int Y) {
+    const hitbox::ModelPoint p = hitbox::ToModel(X, Y, state_.unitPixels, client());
+    const int found = hitbox::FindPoint(p.h, p.v, document_.working(), state_);
+    const QString tail = found != -1 ? QStringLiteral(" Found :") + rowCaption(found) : QString();
+    dispxy->setText(StatusLine(p, X, Y, tail));
+    if (state_.editRecord != -1) {
+        hitbox::SelectedFields fields = hitbox::SelectFields(
+            document_.working(), state_.currentView, state_.editKind, state_.editRecord);
+        fields.horizontal.store(p.h);
+        fields.vertical.store(p.v);
+        drawitClick();
+    }
+}
+
+void Thbox::FormMouseDown(int X, int Y) {
+    const hitbox::ModelPoint p = hitbox::ToModel(X, Y, state_.unitPixels, client());
+    const int found = hitbox::FindPoint(p.h, p.v, document_.working(), state_);
+    if (found != -1) {
+        state_.editRecord = found;
+        state_.editKind = state_.foundKind;
+        setAfind(QStringLiteral("Editing...") + rowCaption(state_.editRecord));
+    }
+    drawitClick();
+}
+
+void Thbox::drawitClick() {
+    showWindowColour(WindowColour(hitbox::kSilver));
+    if (picture_.size() != size()) {
+        picture_ = QImage(size(), QImage::Format_RGB32);
+    }
+    ++picturesDrawn_;
+    // What was drawn up to an error is what the window shows.
+    struct ShowWhenDone {
+        QWidget* window;
+        ~ShowWhenDone() { window->update(); }
+    } showWhenDone{this};
+    hitbox::Canvas canvas(picture_, pen_);
+    hitbox::DrawPicture(canvas, document_.working(), state_, client(), frameGeometry().height());
+}
+
+void Thbox::FormCreate() {
+    setScalePosition(state_.zoomValue);
+    drawitClick();
+}
+
+void Thbox::scaleChange() {
+    state_.zoomValue = scale->value();
+    drawitClick();
+}
+
+void Thbox::FormMouseUp(int, int) {
+    state_.editRecord = -1;
+    setAfind(QStringLiteral("NOT Editing..."));
+    state_.editKind = hitbox::CornerKind::None;
+    dmgdat_.FillGrid(document_.working());
+}
+
+void Thbox::topvClick() {
+    selectView(hitbox::HitBoxView::Top);
+}
+
+void Thbox::rightvClick() {
+    selectView(hitbox::HitBoxView::RightSide);
+}
+
+void Thbox::backvClick() {
+    selectView(hitbox::HitBoxView::BackSide);
+}
+
+void Thbox::Reset1Click() {
+    document_.ResetToLoaded();
+    dmgdat_.FillGrid(document_.working());
+    drawitClick();
+}
+
+void Thbox::selectView(hitbox::HitBoxView view) {
+    state_.currentView = view;
+    drawitClick();
+}
+
+// A change of position from a handler runs scaleChange at once, inside that handler, so that
+// its errors end the handler.
+void Thbox::setScalePosition(int position) {
+    const int before = scale->value();
+    {
+        const QSignalBlocker quiet(scale);
+        scale->setValue(position);
+    }
+    if (scale->value() != before) {
+        scaleChange();
+    }
+}
+
+// Only a real change, since a new palette travels to every control.
+void Thbox::showWindowColour(const QColor& colour) {
+    if (palette().color(QPalette::Window) != colour) {
+        QPalette changed = palette();
+        changed.setColor(QPalette::Window, colour);
+        setPalette(changed);
+    }
+}
+
+void Thbox::setAfind(const QString& caption) {
+    afind->setText(caption);
+    afind->adjustSize();
+}
+
+hitbox::ClientSize Thbox::client() const {
+    return {width(), height()};
+}
+
+QString Thbox::rowCaption(int record) const {
+    return dmgdat_.cell(0, record);
+}
+
+bool Thbox::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) {
+        guarded(&Thbox::drawitClick);
+    }
+    return QWidget::event(event);
+}
+
+void Thbox::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawImage(0, 0, picture_);
+}
+
+void Thbox::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    guarded(&Thbox::drawitClick);
+}
+
+void Thbox::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    // A click is a press and a release of the primary button within the client area.
+    clickPending_ = event->button() == Qt::LeftButton;
+    RunGuarded(dialogs_, [&] { FormMouseDown(at.x(), at.y()); });
+}
+
+void Thbox::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    RunGuarded(dialogs_, [&] { FormMouseMove(at.x(), at.y()); });
+}
+
+void Thbox::mouseReleaseEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && clickPending_ && rect().contains(at)) {
+        guarded(&Thbox::drawitClick);
+    }
+    clickPending_ = false;
+    RunGuarded(dialogs_, [&] { FormMouseUp(at.x(), at.y()); });
+    if (event->button() == Qt::RightButton) {
+        viewmenu->popup(event->globalPosition().toPoint());
+    }
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include "data/DamageDocument.h"
+#include "hitbox/Canvas.h"
+#include "hitbox/ViewGeometry.h"
+#include "hitbox/ViewerState.h"
+#include "ui/DamageGrid.h"
+#include "ui/UserDialogs.h"
+
+class QAction;
+class QColor;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QSlider;
+
+// The hit-box viewer "Hit Boxes": the picture of the working image, the model coordinates
+// under the mouse, and dragging of corners and points. Every event runs its handler through
+// the error guard; a handler called from another one lets its errors travel to the caller.
+// The window keeps its last picture and shows it on every paint; only the handlers draw anew.
+class Thbox : public QWidget {
+    Q_OBJECT
+
+  public:
+    Thbox(dmg::DamageDocument& document, DamageGrid& dmgdat, UserDialogs& dialogs,
+          QWidget* parent = nullptr);
+
+    // What the main window's "Hit Boxes" does: show without modality, bring to the front,
+    // draw. Errors of the drawing reach the caller's guard.
+    void showAndDraw();
+
+    // Mouse positions are client pixels; every mouse button acts alike.
+    void FormMouseMove(int X, int Y);
+    void FormMouseDown(int X, int Y);
+    void drawitClick();
+    void FormCreate();
+    void scaleChange();
+    void FormMouseUp(int X, int Y);
+    void topvClick();
+    void rightvClick();
+    void backvClick();
+    void Reset1Click();
+
+    const hitbox::ViewerState& viewerState() const { return state_; }
+    const QImage& picture() const { return picture_; }
+    // How many pictures have been drawn, complete or not.
+    int picturesDrawn() const { return picturesDrawn_; }
+
+    QLineEdit* dispxy;
+    QPushButton* drawit;
+    QSlider* scale;
+    QLabel* afind;
+    QMenu* viewmenu;
+    QAction* topv;
+    QAction* rightv;
+    QAction* backv;
+    QAction* Reset1;
+
+  protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    void createControls();
+    void createViewMenu();
+    void connectHandlers();
+    void placeInTheMiddleOfTheScreen();
+    void guarded(void (Thbox::*handler)());
+    void setScalePosition(int position);
+    void showWindowColour(const QColor& colour);
+    void setAfind(const QString& caption);
+    hitbox::ClientSize client() const;
+    QString rowCaption(int record) const;
+    void selectView(hitbox::HitBoxView view);
+
+    dmg::DamageDocument& document_;
+    DamageGrid& dmgdat_;
+    UserDialogs& dialogs_;
+    hitbox::ViewerState state_;
+    hitbox::CanvasState pen_;
+    QImage picture_;
+    int picturesDrawn_ = 0;
+    bool clickPending_ = false;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <optional>
+
+#include "ui/UserDialogs.h"
+
+// The dialogs of a test: each file dialog answers with the next scripted path (nullopt is a
+// cancel; a dialog that opens with nothing scripted fails the test and cancels), and every
+// plain message and error box text is recorded in order.
+class ScriptedDialogs : public UserDialogs {
+  public:
+    std::deque<std::optional<QString>> openPaths;
+    std::deque<std::optional<QString>> savePaths;
+    // Runs as the open dialog opens, to look at the windows at that moment.
+    std::function<void()> onOpen;
+
+    QStringList messages;
+    QStringList errors;
+
+    std::optional<QString> openPath() override {
+        if (onOpen) {
+            onOpen();
+        }
+        return next(openPaths, "open");
+    }
+    std::optional<QString> savePath() override { return next(savePaths, "save"); }
+    void message(const QString& text) override { messages << text; }
+    void errorBox(const QString& text) override { errors << text; }
+
+  private:
+    static std::optional<QString> next(std::deque<std::optional<QString>>& answers,
+                                       const char* dialog) {
+        if (answers.empty()) {
+            ADD_FAILURE() << "the " << dialog << " dialog opened with no answer scripted";
+            return std::nullopt;
+        }
+        std::optional<QString> answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};

@@ -1,0 +1,102 @@
+#include "ui/QtUserDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
+#include <functional>
+
+#include "tests/support/QtTestSupport.h"
+#include "tests/support/TestFiles.h"
+
+namespace {
+
+// Runs examine on the open dialog of type T from inside the dialog's own event loop.
+template <typename T>
+void whenOpen(std::function<void(T&)> examine) {
+    QTimer::singleShot(0, qApp, [examine] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<T*>(window); dialog && dialog->isVisible()) {
+                examine(*dialog);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no dialog of the expected kind open";
+        // Close whatever is open, so that the test fails instead of waiting forever.
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* other = qobject_cast<QDialog*>(window); other && other->isVisible()) {
+                other->reject();
+            }
+        }
+    });
+}
+
+struct BoxSeen {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+};
+
+BoxSeen closeBox(QMessageBox& box) {
+    BoxSeen seen{box.windowTitle(), box.text(), box.icon(), {}};
+    for (QAbstractButton* button : box.buttons()) {
+        seen.buttons << button->text().remove('&');
+    }
+    box.accept();
+    return seen;
+}
+
+TEST(QtUserDialogsTest, TheErrorBoxHasTheStopIconOneOkAndTheTitle) {
+    QtUserDialogs dialogs("Dmgedit");
+    BoxSeen seen;
+    whenOpen<QMessageBox>([&](QMessageBox& box) { seen = closeBox(box); });
+    dialogs.errorBox("File not found.");
+    EXPECT_EQ(seen.title, "Dmgedit");
+    EXPECT_EQ(seen.text, "File not found.");
+    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+    EXPECT_EQ(seen.buttons, QStringList{"OK"});
+}
+
+TEST(QtUserDialogsTest, ThePlainMessageHasNoIcon) {
+    QtUserDialogs dialogs("Dmgedit");
+    BoxSeen seen;
+    whenOpen<QMessageBox>([&](QMessageBox& box) { seen = closeBox(box); });
+    dialogs.message("Save cancelled...");
+    EXPECT_EQ(seen.title, "Dmgedit");
+    EXPECT_EQ(seen.text, "Save cancelled...");
+    EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(seen.buttons, QStringList{"OK"});
+}
+
+TEST(QtUserDialogsTest, FileDialogsOfferTheDamageFilesOnlyAndAskNothingMore) {
+    QtUserDialogs dialogs("Dmgedit");
+    for (QFileDialog* dialog : {dialogs.opendmg.get(), dialogs.Savedmg.get()}) {
+        EXPECT_EQ(dialog->nameFilters(), QStringList{"XXdamage.dat (??damage.dat)"});
+        EXPECT_EQ(dialog->fileMode(), QFileDialog::AnyFile);
+        EXPECT_TRUE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+        EXPECT_EQ(dialog->defaultSuffix(), "");
+    }
+    EXPECT_EQ(dialogs.opendmg->acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_EQ(dialogs.Savedmg->acceptMode(), QFileDialog::AcceptSave);
+}
+
+TEST(QtUserDialogsTest, TheOpenDialogReturnsAMissingFilesPathAndNothingOnCancel) {
+    TestFolder folder;
+    const QString missing = folder.path("0adamage.dat");
+    QtUserDialogs dialogs("Dmgedit");
+
+    whenOpen<QFileDialog>([&](QFileDialog& dialog) {
+        dialog.selectFile(missing);
+        static_cast<QDialog&>(dialog).accept();  // accept() as the OK button runs it
+    });
+    EXPECT_EQ(dialogs.openPath(), missing);
+
+    whenOpen<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
+    EXPECT_EQ(dialogs.openPath(), std::nullopt);
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+#include "DamageGrid.h"
+
+#include <QItemSelectionModel>
+#include <algorithm>
+
+#include "CaptionHeader.h"
+#include "CellTextDelegate.h"
+#include "CornerCell.h"
+#include "GridTextModel.h"
+#include "text/CaptionFile.h"
+#include "text/CellText.h"
+
+namespace {
+
+constexpr int kColumnWidth = 80;
+constexpr int kRowHeight = 20;
+const char* const kRowCaptionFile = "DM Row Headers.txt";
+const char* const kColumnCaptionFile = "DM Column Headers.txt";
+
+// Caption files are plain bytes; on this desktop they are UTF-8 text.
+QString captionText(const std::string& line) {
+    return QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+}
+
+}  // namespace
+
+DamageGrid::DamageGrid(QWidget* parent)
+    : QTableView(parent), cells_(new GridTextModel(this)), corner_(new CornerCell(this)) {
+    setHorizontalHeader(new CaptionHeader(Qt::Horizontal, this));
+    setVerticalHeader(new CaptionHeader(Qt::Vertical, this));
+    setModel(cells_);
+    setItemDelegate(new CellTextDelegate(this));
+
+    horizontalHeader()->setMinimumSectionSize(1);
+    horizontalHeader()->setDefaultSectionSize(kColumnWidth);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setFixedHeight(kRowHeight);
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(kRowHeight);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setFixedWidth(kColumnWidth);
+
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(true);
+    setCornerButtonEnabled(false);
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideNone);
+
+    connect(cells_, &GridTextModel::cornerChanged, this,
+            [this] { corner_->setText(cells_->text(0, 0)); });
+    connect(corner_, &CornerCell::widthDragged, this, [this](int width) { setColWidth(0, width); });
+    corner_->raise();
+    selectionModel()->setCurrentIndex(cells_->index(0, 0), QItemSelectionModel::ClearAndSelect);
+}
+
+void DamageGrid::FillGrid(const dmg::DamageImage& image) {
+    for (int n = 1; n <= dmg::kRecordCount; ++n) {
+        const dmg::DamageRecordView record = image.record(n);
+        for (int c = 1; c <= dmg::kColumnCount; ++c) {
+            setCell(c, n, QString::fromStdString(dmg::CellText(record, c)));
+        }
+    }
+}
+
+void DamageGrid::LoadCaptions(const std::string& prefix) {
+    loadCaptionColumn(prefix + kRowCaptionFile);
+    loadCaptionRow(prefix + kColumnCaptionFile);
+}
+
+void DamageGrid::loadCaptionColumn(const std::string& path) {
+    const std::vector<std::string> lines = dmg::ReadCaptionCells(path, kRows);
+    for (int row = 0; row < kRows; ++row) {
+        setCell(0, row, captionText(lines[static_cast<std::size_t>(row)]));
+    }
+}
+
+void DamageGrid::loadCaptionRow(const std::string& path) {
+    const std::vector<std::string> lines = dmg::ReadCaptionCells(path, kColumns);
+    for (int column = 0; column < kColumns; ++column) {
+        setCell(column, 0, captionText(lines[static_cast<std::size_t>(column)]));
+    }
+}
+
+QString DamageGrid::cell(int column, int row) const {
+    return cells_->text(column, row);
+}
+
+void DamageGrid::setCell(int column, int row, const QString& text) {
+    cells_->setText(column, row, text);
+}
+
+int DamageGrid::colWidth(int column) const {
+    return column == 0 ? verticalHeader()->width() : columnWidth(column - 1);
+}
+
+void DamageGrid::setColWidth(int column, int width) {
+    if (column == 0) {
+        verticalHeader()->setFixedWidth(width);
+        updateGeometries();
+    } else {
+        setColumnWidth(column - 1, width);
+    }
+}
+
+GridRect DamageGrid::selection() const {
+    const QItemSelection ranges = selectionModel()->selection();
+    if (ranges.isEmpty()) {
+        // Contiguous selection always holds the current cell; this only guards an empty model
+        // selection, which then means the current cell alone.
+        const QModelIndex current = currentIndex();
+        const int column = current.isValid() ? current.column() + 1 : 1;
+        const int row = current.isValid() ? current.row() + 1 : 1;
+        return {column, row, column, row};
+    }
+    GridRect block{ranges.front().left(), ranges.front().top(), ranges.front().right(),
+                   ranges.front().bottom()};
+    for (const QItemSelectionRange& range : ranges) {
+        block.left = std::min(block.left, range.left());
+        block.top = std::min(block.top, range.top());
+        block.right = std::max(block.right, range.right());
+        block.bottom = std::max(block.bottom, range.bottom());
+    }
+    return {block.left + 1, block.top + 1, block.right + 1, block.bottom + 1};
+}
+
+void DamageGrid::updateGeometries() {
+    QTableView::updateGeometries();
+    const QRect cellArea = viewport()->geometry();
+    const int width = verticalHeader()->width();
+    const int height = horizontalHeader()->height();
+    corner_->setGeometry(cellArea.left() - width, cellArea.top() - height, width, height);
+    corner_->raise();
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+#include <QTableView>
+#include <string>
+
+#include "data/DamageImage.h"
+
+class CornerCell;
+class GridTextModel;
+
+// A block of data cells in grid coordinates: columns 1 to 22, rows 1 to 30.
+struct GridRect {
+    int left;
+    int top;
+    int right;
+    int bottom;
+    bool operator==(const GridRect&) const = default;
+};
+
+// The damage grid dmgdat: 23 columns by 31 rows of text, row 0 and column 0 the captions.
+// Cell (c, n) with c from 1 to 22 and n from 1 to 30 is field c of record n.
+class DamageGrid : public QTableView {
+    Q_OBJECT
+
+  public:
+    static constexpr int kColumns = 23;
+    static constexpr int kRows = 31;
+
+    explicit DamageGrid(QWidget* parent = nullptr);
+
+    // Writes the 660 data cells from the image, record by record and field by field. A
+    // signalling NaN throws dmg::Error at its field; the cells before it keep their new texts.
+    void FillGrid(const dmg::DamageImage& image);
+
+    // Loads column 0 from prefix + "DM Row Headers.txt", then row 0 from
+    // prefix + "DM Column Headers.txt"; both fill the shared corner, so the column file wins it.
+    // A file that cannot be opened throws "Cannot open file <path>" before its line changes.
+    void LoadCaptions(const std::string& prefix);
+
+    // Any cell, captions included; a cell never set is empty.
+    QString cell(int column, int row) const;
+    void setCell(int column, int row, const QString& text);
+
+    // Column 0 is the caption column, the others hold the fields.
+    int colWidth(int column) const;
+    void setColWidth(int column, int width);
+
+    // The selected block of data cells; caption cells are never part of it.
+    GridRect selection() const;
+
+  protected:
+    void updateGeometries() override;
+
+  private:
+    void loadCaptionColumn(const std::string& path);
+    void loadCaptionRow(const std::string& path);
+
+    GridTextModel* cells_;
+    CornerCell* corner_;
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "UserDialogs.h"
+
+// The text of the standard error box: the message, and a full stop after it when its last
+// character has a higher character code than "." (so "File not found" gets one, a message
+// ending in "." or " " does not).
+std::string ErrorBoxText(const std::string& message);
+
+// Runs one event handler or one window creation. An error escaping it ends it there, keeping
+// what its earlier steps did, and is shown in the standard error box; the application goes on.
+void RunGuarded(UserDialogs& dialogs, const std::function<void()>& handler);

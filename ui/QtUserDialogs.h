@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "UserDialogs.h"
+
+class QFileDialog;
+
+// The real dialogs. Both file dialogs live as long as this object, so that each one starts
+// where it was left the last time; every message box is captioned with the application title.
+class QtUserDialogs : public UserDialogs {
+  public:
+    explicit QtUserDialogs(const QString& title);
+    ~QtUserDialogs() override;
+
+    std::optional<QString> openPath() override;
+    std::optional<QString> savePath() override;
+    void message(const QString& text) override;
+    void errorBox(const QString& text) override;
+
+    // The file-open and file-save dialogs of the main window.
+    std::unique_ptr<QFileDialog> opendmg;
+    std::unique_ptr<QFileDialog> Savedmg;
+
+  private:
+    QString title_;
+};

@@ -1,0 +1,191 @@
+#include "TForm1.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QStyle>
+
+#include "ErrorGuard.h"
+#include "WindowFont.h"
+#include "text/AppDir.h"
+#include "text/NumberText.h"
+
+namespace {
+
+const char* const kCaption = "Dmg editor / viewer";
+const char* const kPercentLabel = "percentage of change:";
+constexpr int kClientWidth = 631;
+constexpr int kClientHeight = 337;
+constexpr int kStartPercent = 100;
+constexpr int kCaptionColumnWidth = 150;
+
+// The grid keeps these distances to the window's edges when the window is resized.
+constexpr int kGridLeft = 24;
+constexpr int kGridTop = 96;
+constexpr int kGridRightMargin = kClientWidth - kGridLeft - 601;
+constexpr int kGridBottomMargin = kClientHeight - kGridTop - 225;
+
+QPushButton* makeButton(QWidget* parent, const char* text, QRect place) {
+    auto* button = new QPushButton(QString::fromLatin1(text), parent);
+    button->setGeometry(place);
+    return button;
+}
+
+// The file layer takes the path in the file system's own encoding.
+std::string filePath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+}  // namespace
+
+TForm1::TForm1(dmg::DamageDocument& document, UserDialogs& dialogs, QWidget* parent)
+    : QWidget(parent), document_(document), dialogs_(dialogs) {
+    setWindowTitle(QString::fromLatin1(kCaption));
+    setFont(WindowFont());
+    resize(kClientWidth, kClientHeight);
+    createControls();
+    arrangeTabOrder();
+    connectHandlers();
+    RunGuarded(dialogs_, [this] { FormCreate(); });
+}
+
+void TForm1::createControls() {
+    percind = new QLabel(QString::fromLatin1(kPercentLabel), this);
+    percind->move(32, 0);
+    percind->adjustSize();
+
+    percbar = new QSlider(Qt::Horizontal, this);
+    percbar->setGeometry(16, 16, 177, 41);
+    percbar->setRange(1, 400);
+    percbar->setValue(kStartPercent);
+    percbar->setTickInterval(10);
+    percbar->setTickPosition(QSlider::TicksBelow);
+    percbar->setSingleStep(1);
+    percbar->setPageStep(2);
+
+    apply = makeButton(this, "Change dmg", {216, 16, 81, 25});
+    viewdmg = makeButton(this, "Load  XXdamage.dat file", {448, 16, 161, 25});
+    dmgdat = new DamageGrid(this);
+    placeGrid();
+    BitBtn1 = makeButton(this, "Reset", {336, 16, 97, 25});
+    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    savedat = makeButton(this, "Save XXdamage.dat", {448, 56, 161, 25});
+    plnlist = makeButton(this, "Plane list", {216, 56, 81, 25});
+    disphb = makeButton(this, "Hit Boxes", {96, 56, 105, 25});
+}
+
+void TForm1::arrangeTabOrder() {
+    QWidget* const order[] = {percbar, apply, viewdmg, dmgdat, BitBtn1, savedat, plnlist, disphb};
+    for (std::size_t i = 1; i < std::size(order); ++i) {
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    }
+}
+
+void TForm1::connectHandlers() {
+    connect(percbar, &QSlider::valueChanged, this,
+            [this] { RunGuarded(dialogs_, [this] { percbarChange(); }); });
+    connectGuarded(apply, &TForm1::chgdmgAmountClick);
+    connectGuarded(viewdmg, &TForm1::viewdmgClick);
+    connectGuarded(BitBtn1, &TForm1::resetbutClick);
+    connectGuarded(savedat, &TForm1::savedatClick);
+    connectGuarded(plnlist, &TForm1::plnlistClick);
+    connectGuarded(disphb, &TForm1::disphbClick);
+}
+
+void TForm1::connectGuarded(QPushButton* button, void (TForm1::*handler)()) {
+    connect(button, &QPushButton::clicked, this,
+            [this, handler] { RunGuarded(dialogs_, [this, handler] { (this->*handler)(); }); });
+}
+
+void TForm1::setHitBoxViewer(std::function<void()> showAndDraw) {
+    showHitBoxViewer_ = std::move(showAndDraw);
+}
+
+void TForm1::setAircraftList(QWidget* form2) {
+    form2_ = form2;
+}
+
+void TForm1::showPercentage() {
+    percind->setText(QString::fromLatin1(kPercentLabel) + QString::number(percbar->value()));
+    percind->adjustSize();
+}
+
+void TForm1::FormCreate() {
+    dmgdat->LoadCaptions("");
+    dmgdat->setColWidth(0, kCaptionColumnWidth);
+    showPercentage();
+}
+
+void TForm1::percbarChange() {
+    showPercentage();
+}
+
+void TForm1::viewdmgClick() {
+    percbar->setValue(kStartPercent);
+    dmgdat->LoadCaptions(dmg::AppDir());
+    const std::optional<QString> fileName = dialogs_.openPath();
+    if (!fileName) {
+        return;
+    }
+    if (!document_.LoadImage(filePath(*fileName))) {
+        dialogs_.message(*fileName + " does not exist..");
+        return;
+    }
+    dmgdat->FillGrid(document_.working());
+    document_.KeepLoaded();
+    setWindowTitle(QString::fromLatin1(kCaption) + " " + *fileName);
+}
+
+void TForm1::savedatClick() {
+    const std::optional<QString> fileName = dialogs_.savePath();
+    if (!fileName) {
+        dialogs_.message("Save cancelled...");
+        return;
+    }
+    document_.SaveImage(filePath(*fileName));
+    dialogs_.message(*fileName + " saved...");
+}
+
+void TForm1::resetbutClick() {
+    document_.ResetToLoaded();
+    dmgdat->FillGrid(document_.working());
+    percbar->setValue(kStartPercent);
+}
+
+void TForm1::chgdmgAmountClick() {
+    const GridRect block = dmgdat->selection();
+    document_.ScaleBlock(block.top, block.bottom, block.left, block.right, percbar->value(),
+                         [this](int record, int column) { rewriteScaledCell(record, column); });
+}
+
+void TForm1::rewriteScaledCell(int record, int column) {
+    const dmg::DamageRecordView fields = document_.working().record(record);
+    const long double value = fields.singleAsNumber(dmg::fieldAtColumn(column));
+    dmgdat->setCell(column, record, QString::fromStdString(dmg::FloatToCell(value)));
+}
+
+void TForm1::plnlistClick() {
+    if (form2_ == nullptr) {
+        return;
+    }
+    form2_->show();
+    form2_->raise();
+    form2_->activateWindow();
+}
+
+void TForm1::disphbClick() {
+    if (showHitBoxViewer_) {
+        showHitBoxViewer_();
+    }
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeGrid();
+}
+
+void TForm1::placeGrid() {
+    dmgdat->setGeometry(kGridLeft, kGridTop, width() - kGridLeft - kGridRightMargin,
+                        height() - kGridTop - kGridBottomMargin);
+}

@@ -1,0 +1,31 @@
+#include "TForm2.h"
+
+#include <QFontMetrics>
+#include <QPlainTextEdit>
+
+#include "AircraftList.h"
+#include "WindowFont.h"
+
+namespace {
+
+constexpr int kClientWidth = 251;
+constexpr int kClientHeight = 546;
+
+}  // namespace
+
+TForm2::TForm2(QWidget* parent) : QWidget(parent) {
+    setWindowTitle(QStringLiteral("Aircraft list"));
+    setFont(WindowFont());
+    resize(kClientWidth, kClientHeight);
+    move(243, 121);
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setGeometry(16, 8, 217, 521);
+    Memo1->setFrameShadow(QFrame::Sunken);
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setWordWrapMode(QTextOption::WordWrap);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setTabStopDistance(AircraftListTabStop(QFontMetrics(font())));
+    Memo1->setPlainText(AircraftListText());
+}

@@ -1,0 +1,5 @@
+#include "WindowFont.h"
+
+QFont WindowFont() {
+    return QFont(QStringLiteral("MS Sans Serif"), 8);
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QFont>
+
+// The font of every window: "MS Sans Serif" at 8 points, which fontconfig substitutes where
+// the face is missing.
+QFont WindowFont();
