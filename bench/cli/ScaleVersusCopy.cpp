@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/TimeReporter.h"
 #include "data/DamageImage.h"
 
 extern char** environ;
@@ -119,35 +120,14 @@ void ScaleWithDmgtool(benchmark::State& state) {
 BENCHMARK(CopyWithCp)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ScaleWithDmgtool)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Keeps each benchmark's time per iteration so that main can print the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (!run.error_occurred && run.iterations > 0) {
-                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    double time(const std::string& name) const {
-        const auto found = times_.find(name);
-        return found == times_.end() ? 0 : found->second;
-    }
-
-  private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double copy = reporter.time("CopyWithCp/real_time");
-    const double scale = reporter.time("ScaleWithDmgtool/real_time");
+    const double copy = reporter.realTime["CopyWithCp"];
+    const double scale = reporter.realTime["ScaleWithDmgtool"];
     if (copy > 0 && scale > 0) {
         std::printf("dmgtool scale / cp over %d files: %.2f\n", kFileCount, scale / copy);
     }

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "bench/support/SilentDialogs.h"
+#include "bench/support/TimeReporter.h"
 #include "data/DamageDocument.h"
 #include "hitbox/Canvas.h"
 #include "hitbox/HitBoxDrawing.h"
@@ -17,15 +19,6 @@
 #include "ui/DamageGrid.h"
 
 namespace {
-
-class SilentDialogs : public UserDialogs {
-  public:
-    std::optional<QString> openPath() override { return std::nullopt; }
-    std::optional<QString> savePath() override { return std::nullopt; }
-    void message(const QString&) override {}
-    void errorBox(const QString& text) override { lastError = text; }
-    QString lastError;
-};
 
 // Thirty boxes in a six-by-five block around the origin, each with its point inside.
 void FillWithBoxes(dmg::DamageImage& image) {
@@ -80,21 +73,6 @@ void BM_DragStep(benchmark::State& state) {
 }
 BENCHMARK(BM_DragStep)->Unit(benchmark::kMicrosecond);
 
-// Keeps the median real time of every benchmark, to compare them after all have run.
-class MedianReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (!run.error_occurred && run.run_type == Run::RT_Aggregate &&
-                run.aggregate_name == "median") {
-                medianMicroseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> medianMicroseconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -111,14 +89,13 @@ int main(int argc, char** argv) {
     args.insert(args.begin() + 1, {repetitions, aggregatesOnly});
     int benchArgc = static_cast<int>(args.size());
     benchmark::Initialize(&benchArgc, args.data());
-    MedianReporter reporter;
+    TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const auto fill = reporter.medianMicroseconds.find("BM_FillPicture");
-    const auto drag = reporter.medianMicroseconds.find("BM_DragStep");
-    if (fill == reporter.medianMicroseconds.end() || drag == reporter.medianMicroseconds.end() ||
-        fill->second <= 0) {
+    const auto fill = reporter.realTime.find("BM_FillPicture");
+    const auto drag = reporter.realTime.find("BM_DragStep");
+    if (fill == reporter.realTime.end() || drag == reporter.realTime.end() || fill->second <= 0) {
         std::fprintf(stderr, "no median for both benchmarks\n");
         return 1;
     }

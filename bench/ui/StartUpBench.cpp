@@ -10,20 +10,12 @@
 #include <string>
 
 #include "app/EditorWindows.h"
+#include "bench/support/SilentDialogs.h"
+#include "bench/support/TimeReporter.h"
 #include "data/DamageDocument.h"
 #include "text/AppDir.h"
 
 namespace {
-
-// Start-up must not stop at a dialog; the caption files lie beside this program.
-class SilentDialogs : public UserDialogs {
-  public:
-    std::optional<QString> openPath() override { return std::nullopt; }
-    std::optional<QString> savePath() override { return std::nullopt; }
-    void message(const QString&) override {}
-    void errorBox(const QString& text) override { lastError = text; }
-    QString lastError;
-};
 
 void BM_BareWindowShown(benchmark::State& state) {
     for (auto _ : state) {
@@ -52,20 +44,6 @@ void BM_EditorStartUpShown(benchmark::State& state) {
 }
 BENCHMARK(BM_EditorStartUpShown)->Unit(benchmark::kMicrosecond);
 
-// Keeps the real time per iteration of every run, to compare them after all have run.
-class RecordingReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
-                realTime[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> realTime;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,7 +59,7 @@ int main(int argc, char** argv) {
     }
 
     benchmark::Initialize(&argc, argv);
-    RecordingReporter reporter;
+    TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 

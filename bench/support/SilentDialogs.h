@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "ui/UserDialogs.h"
+
+// The dialogs of a benchmark: every file dialog is cancelled, so nothing stops at a modal
+// window, and the last error box text is kept so that a failing run can say why.
+class SilentDialogs : public UserDialogs {
+  public:
+    std::optional<QString> openPath() override { return std::nullopt; }
+    std::optional<QString> savePath() override { return std::nullopt; }
+    void message(const QString&) override {}
+    void errorBox(const QString& text) override { lastError = text; }
+    QString lastError;
+};
