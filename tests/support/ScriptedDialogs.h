@@ -40,8 +40,13 @@ class ScriptedDialogs : public UserDialogs {
             ADD_FAILURE() << "the " << dialog << " dialog opened with no answer scripted";
             return std::nullopt;
         }
-        std::optional<QString> answer = answers.front();
+        // Taken apart rather than copied: g++ 12 at -O2 warns about copying an optional QString.
+        const bool cancelled = !answers.front().has_value();
+        const QString path = answers.front().value_or(QString());
         answers.pop_front();
-        return answer;
+        if (cancelled) {
+            return std::nullopt;
+        }
+        return path;
     }
 };
