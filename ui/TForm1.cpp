@@ -9,7 +9,7 @@
 #include "ErrorGuard.h"
 #include "WindowFont.h"
 #include "text/AppDir.h"
-#include "text/NumberText.h"
+#include "text/CellText.h"
 
 namespace {
 
@@ -160,9 +160,8 @@ void TForm1::chgdmgAmountClick() {
 }
 
 void TForm1::rewriteScaledCell(int record, int column) {
-    const dmg::DamageRecordView fields = document_.working().record(record);
-    const long double value = fields.singleAsNumber(dmg::fieldAtColumn(column));
-    dmgdat->setCell(column, record, QString::fromStdString(dmg::FloatToCell(value)));
+    const std::string text = dmg::CellText(document_.working().record(record), column);
+    dmgdat->setCell(column, record, QString::fromStdString(text));
 }
 
 void TForm1::plnlistClick() {
