@@ -1,8 +1,9 @@
 #include "TextFile.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <span>
-#include <vector>
 
 #include "DamageFiles.h"
 #include "data/Error.h"
@@ -46,16 +47,25 @@ std::optional<std::string> ReadTextFile(const std::string& path, std::size_t lim
         throwReadError(opened.error);
     }
     const int fd = static_cast<int>(opened.value);
-    // One byte beyond the limit tells a file of exactly limit bytes from a longer one.
-    std::vector<std::uint8_t> buffer(limit + 1);
-    const std::size_t count = readUpTo(files, fd, buffer);
+    // Chunk by chunk, so that memory follows the file's size rather than the limit; one byte
+    // beyond the limit tells a file of exactly limit bytes from a longer one.
+    std::string text;
+    std::array<std::uint8_t, 64 * 1024> chunk;
+    while (text.size() <= limit) {
+        const std::size_t wanted = std::min(chunk.size(), limit + 1 - text.size());
+        const std::size_t count = readUpTo(files, fd, std::span(chunk.data(), wanted));
+        text.append(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(count));
+        if (count < wanted) {
+            break;
+        }
+    }
     if (const int error = files.close(fd); error != 0) {
         throwReadError(error);
     }
-    if (count > limit) {
+    if (text.size() > limit) {
         return std::nullopt;
     }
-    return std::string(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(count));
+    return text;
 }
 
 }  // namespace dmg::cli

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang's libFuzzer and the sanitizers in build/fuzz, then runs each
+# for SECONDS (default 60) over a fresh copy of its seeds and of every input that once failed.
+# Exits non-zero when any target crashes, hangs, leaks or fails one of its checks; the input
+# that did it is kept in build/fuzz/artifacts.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${1:-60}
+build=build/fuzz
+# target name and the folder of its seeds under tests/fuzz/seeds and tests/fuzz/regressions
+targets=(caption_fuzzer:caption image_pipeline_fuzzer:image csv_import_fuzzer:csv)
+
+echo "== fuzz: configure and build (clang 14, libFuzzer, address and undefined sanitizers)"
+CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DDMG_SANITIZE=ON -DDMG_FUZZ=ON >/dev/null
+cmake --build "$build" -j "$(nproc)" --target make_fuzz_seeds "${targets[@]%%:*}"
+
+rm -rf "$build/generated-seeds" "$build/corpus"
+"$build/bin/make_fuzz_seeds" "$build/generated-seeds"
+mkdir -p "$build/artifacts"
+
+failed=()
+for entry in "${targets[@]}"; do
+    name=${entry%%:*}
+    seeds=${entry##*:}
+    corpus="$build/corpus/$name"
+    mkdir -p "$corpus"
+    for folder in tests/fuzz/seeds/"$seeds" tests/fuzz/regressions/"$seeds" \
+                  "$build/generated-seeds/$seeds"; do
+        if [ -d "$folder" ]; then
+            cp "$folder"/* "$corpus"/
+        fi
+    done
+    echo "== fuzz: $name for ${seconds}s over $(ls "$corpus" | wc -l) seeds"
+    if ! "$build/bin/$name" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+            -artifact_prefix="$build/artifacts/$name-" "$corpus"; then
+        failed+=("$name")
+    fi
+done
+
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "== fuzz: FAILED: ${failed[*]} (inputs in $build/artifacts)"
+    exit 1
+fi
+echo "== fuzz: no target failed"
