@@ -39,8 +39,8 @@ for entry in "${targets[@]}"; do
     fi
 done
 
+echo "fuzz: $(( ${#targets[@]} - ${#failed[@]} )) passed, ${#failed[@]} failed"
 if [ ${#failed[@]} -gt 0 ]; then
     echo "== fuzz: FAILED: ${failed[*]} (inputs in $build/artifacts)"
     exit 1
 fi
-echo "== fuzz: no target failed"
