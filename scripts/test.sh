@@ -8,12 +8,21 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 
 jobs=$(nproc)
+soak=EditorSoak
 for preset in default asan; do
     echo "== ${preset}: configure and build"
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" -j "$jobs"
     echo "== ${preset}: test"
-    ctest --preset "$preset" -j "$jobs"
+    ctest --preset "$preset" -j "$jobs" -E "$soak"
+    # The soak runs alone so that its operation count and memory figures are shown.
+    echo "== ${preset}: soak"
+    log="build/${preset}/soak.log"
+    if ! ctest --preset "$preset" -R "$soak" -V >"$log" 2>&1; then
+        tail -n 60 "$log"
+        exit 1
+    fi
+    grep -E "soak: [0-9]+ operations|tests passed" "$log"
 done
 
 scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
