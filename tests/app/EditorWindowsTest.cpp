@@ -22,12 +22,12 @@ class StartUpOrderTest : public ::testing::Test {
             folder.write("DM Row Headers.txt", "x\nRecord one\n");
             folder.write("DM Column Headers.txt", "corner\nIn use\n");
         }
-        CurrentFolder current(folder.dir());
+        CurrentFolder current(qtPath(folder.path()));
         windows = CreateEditorWindows(document, dialogs);
         ASSERT_TRUE(windows.Form1 && windows.Form2 && windows.hbox);
     }
 
-    TestFolder folder;
+    dmg::test::TempFolder folder;
     ScriptedDialogs dialogs;
     dmg::DamageDocument document;
     EditorWindows windows;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "ToolRun.h"
 #include "text/CellText.h"
 
@@ -19,10 +21,10 @@ std::string GridLines(const DamageImage& image) {
 }
 
 TEST(CellsCommand, PrintsTheGridTextsOfEveryRecord) {
-    TempDir dir;
+    TempFolder dir;
     const DamageImage image = VariedImage();
-    WriteImage(dir.file("01damage.dat"), image);
-    const ToolResult result = RunTool({"cells", dir.file("01damage.dat")});
+    dir.write("01damage.dat", image.bytes);
+    const ToolResult result = RunTool({"cells", dir.path("01damage.dat")});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out, GridLines(image));
@@ -31,18 +33,18 @@ TEST(CellsCommand, PrintsTheGridTextsOfEveryRecord) {
 }
 
 TEST(CellsCommand, ReadsOnlyTheFirst2110BytesOfALongerFile) {
-    TempDir dir;
+    TempFolder dir;
     const DamageImage image = VariedImage();
-    WriteBytes(dir.file("long.dat"), ImageBytes(image) + std::string(890, '\x7f'));
-    EXPECT_EQ(RunTool({"cells", dir.file("long.dat")}).out, GridLines(image));
+    dir.write("long.dat", ImageBytes(image) + std::string(890, '\x7f'));
+    EXPECT_EQ(RunTool({"cells", dir.path("long.dat")}).out, GridLines(image));
 }
 
 TEST(CellsCommand, ASignallingNanStopsItWithNoLinesPrinted) {
-    TempDir dir;
+    TempFolder dir;
     DamageImage image = VariedImage();
     image.record(5).setSingleBits(Field::corner1X, kSignallingNan);
-    WriteImage(dir.file("snan.dat"), image);
-    const ToolResult result = RunTool({"cells", dir.file("snan.dat")});
+    dir.write("snan.dat", image.bytes);
+    const ToolResult result = RunTool({"cells", dir.path("snan.dat")});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "dmgtool: Invalid floating point operation\n");
@@ -63,12 +65,12 @@ void PrintTo(const BadInput& param, std::ostream* out) {
 class CellsOnBadInput : public ::testing::TestWithParam<BadInput> {};
 
 TEST_P(CellsOnBadInput, ReportsTheSystemTextAndExits1) {
-    TempDir dir;
-    const std::string path = dir.file("input.dat");
+    TempFolder dir;
+    const std::string path = dir.path("input.dat");
     if (GetParam().isFolder) {
         std::filesystem::create_directory(path);
     } else if (!GetParam().bytes.empty()) {
-        WriteBytes(path, GetParam().bytes);
+        dir.write("input.dat", GetParam().bytes);
     }
     for (const char* command : {"cells", "dump"}) {
         const ToolResult result = RunTool({command, path});

@@ -7,16 +7,16 @@ namespace {
 
 class DiffCommand : public ::testing::Test {
   protected:
-    void SetUp() override { WriteImage(a_, image_); }
+    void SetUp() override { dir_.write("a.dat", image_.bytes); }
 
     const DamageImage image_ = VariedImage();
-    TempDir dir_;
-    const std::string a_ = dir_.file("a.dat");
-    const std::string b_ = dir_.file("b.dat");
+    TempFolder dir_;
+    const std::string a_ = dir_.path("a.dat");
+    const std::string b_ = dir_.path("b.dat");
 };
 
 TEST_F(DiffCommand, EqualFilesPrintNothingAndExit0) {
-    WriteBytes(b_, ImageBytes(image_) + "bytes after the image are never read");
+    dir_.write("b.dat", ImageBytes(image_) + "bytes after the image are never read");
     const ToolResult result = RunTool({"diff", a_, b_});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out + result.err, "");
@@ -36,8 +36,8 @@ TEST_F(DiffCommand, PrintsEachDifferingFieldWithTheDumpTextsAndExits1) {
     b.record(17).setSingleBits(Field::col19, kNegativeZero);
     b.record(30).setSingleBits(Field::col21, kSignallingNan);
     b.record(30).setByte(Field::col22, 255);
-    WriteImage(a_, a);
-    WriteImage(b_, b);
+    dir_.write("a.dat", a.bytes);
+    dir_.write("b.dat", b.bytes);
 
     const ToolResult result = RunTool({"diff", a_, b_});
     EXPECT_EQ(result.status, 1);
@@ -52,15 +52,15 @@ TEST_F(DiffCommand, PrintsEachDifferingFieldWithTheDumpTextsAndExits1) {
 }
 
 TEST_F(DiffCommand, AnUnreadableFileIsNamedAndExits2) {
-    WriteBytes(b_, std::string(2109, '\0'));
+    dir_.write("b.dat", std::string(2109, '\0'));
     ToolResult result = RunTool({"diff", a_, b_});
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "dmgtool: " + b_ + ": Read beyond end of file\n");
 
-    result = RunTool({"diff", dir_.file("missing.dat"), a_});
+    result = RunTool({"diff", dir_.path("missing.dat"), a_});
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, "dmgtool: " + dir_.file("missing.dat") + " does not exist\n");
+    EXPECT_EQ(result.err, "dmgtool: " + dir_.path("missing.dat") + " does not exist\n");
 }
 
 }  // namespace

@@ -39,26 +39,26 @@ std::string LineOfRecord(const std::string& csv, int n) {
 class DumpImport : public ::testing::Test {
   protected:
     void SetUp() override {
-        WriteImage(original_, image_);
-        WriteImage(base_, HeaderOnly(image_));
+        dir_.write("01damage.dat", image_.bytes);
+        dir_.write("base.dat", HeaderOnly(image_).bytes);
     }
 
     const DamageImage image_ = ImageOfEveryValueKind();
-    TempDir dir_;
-    const std::string original_ = dir_.file("01damage.dat");
-    const std::string base_ = dir_.file("base.dat");
-    const std::string csv_ = dir_.file("dump.csv");
-    const std::string out_ = dir_.file("out.dat");
+    TempFolder dir_;
+    const std::string original_ = dir_.path("01damage.dat");
+    const std::string base_ = dir_.path("base.dat");
+    const std::string csv_ = dir_.path("dump.csv");
+    const std::string out_ = dir_.path("out.dat");
 };
 
 TEST_F(DumpImport, CsvRoundTripGivesBackTheSameBytes) {
     const ToolResult dump = RunTool({"dump", original_});
     ASSERT_EQ(dump.status, 0) << dump.err;
-    WriteBytes(csv_, dump.out);
+    dir_.write("dump.csv", dump.out);
     const ToolResult import = RunTool({"import", "--base", base_, csv_, "-o", out_});
     ASSERT_EQ(import.status, 0) << import.err;
     EXPECT_EQ(import.out + import.err, "");
-    EXPECT_EQ(ReadBytes(out_), ImageBytes(image_));
+    EXPECT_EQ(dir_.readText("out.dat"), ImageBytes(image_));
 }
 
 TEST_F(DumpImport, CsvHasTheHeaderRowAndTheExactTextOfEachValue) {
@@ -101,7 +101,7 @@ TEST_F(DumpImport, JsonHoldsTheHeaderInHexAndNonFiniteSinglesAsStrings) {
 }
 
 TEST_F(DumpImport, ColumnsInAnyOrderAndOmittedFieldsComeFromTheBase) {
-    WriteBytes(csv_,
+    dir_.write("dump.csv",
                "col13,record,col2\r\n-0.5,7,9\r\n\r\n0.100000001490116119384765625,30,255\r\n");
     const ToolResult import = RunTool({"import", "--base", original_, csv_, "-o", out_});
     ASSERT_EQ(import.status, 0) << import.err;
@@ -110,16 +110,16 @@ TEST_F(DumpImport, ColumnsInAnyOrderAndOmittedFieldsComeFromTheBase) {
     expected.record(7).setByte(Field::col2, 9);
     expected.record(30).setSingle(Field::col13, 0.1f);
     expected.record(30).setByte(Field::col2, 255);
-    EXPECT_EQ(ReadBytes(out_), ImageBytes(expected));
+    EXPECT_EQ(dir_.readText("out.dat"), ImageBytes(expected));
 }
 
 TEST_F(DumpImport, ReplacesAnExistingOutput) {
-    WriteBytes(out_, "old contents");
-    WriteBytes(csv_, "record,inUse\n3,1\n");
+    dir_.write("out.dat", "old contents");
+    dir_.write("dump.csv", "record,inUse\n3,1\n");
     ASSERT_EQ(RunTool({"import", "--base", base_, csv_, "-o", out_}).status, 0);
     DamageImage expected = HeaderOnly(image_);
     expected.record(3).setByte(Field::inUse, 1);
-    EXPECT_EQ(ReadBytes(out_), ImageBytes(expected));
+    EXPECT_EQ(dir_.readText("out.dat"), ImageBytes(expected));
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ void PrintTo(const RejectCase& param, std::ostream* out) {
 class ImportRejects : public ::testing::TestWithParam<RejectCase> {
   protected:
     void SetUp() override {
-        WriteImage(base_, VariedImage());
-        WriteBytes(csv_, GetParam().csv);
+        dir_.write("base.dat", VariedImage().bytes);
+        dir_.write("values.csv", GetParam().csv);
     }
 
     ToolResult runImport() const { return RunTool({"import", "--base", base_, csv_, "-o", out_}); }
@@ -29,23 +29,23 @@ class ImportRejects : public ::testing::TestWithParam<RejectCase> {
         return "dmgtool: " + csv_ + ": " + GetParam().message + "\n";
     }
 
-    TempDir dir_;
-    const std::string base_ = dir_.file("base.dat");
-    const std::string csv_ = dir_.file("values.csv");
-    const std::string out_ = dir_.file("out.dat");
+    TempFolder dir_;
+    const std::string base_ = dir_.path("base.dat");
+    const std::string csv_ = dir_.path("values.csv");
+    const std::string out_ = dir_.path("out.dat");
 };
 
 TEST_P(ImportRejects, NamesTheLineAndColumnAndWritesNothing) {
     const ToolResult result = runImport();
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, expectedError());
-    EXPECT_FALSE(Exists(out_));
+    EXPECT_FALSE(dir_.exists("out.dat"));
 }
 
 TEST_P(ImportRejects, LeavesAnExistingOutputUntouched) {
-    WriteBytes(out_, "the old output");
+    dir_.write("out.dat", "the old output");
     EXPECT_EQ(runImport().err, expectedError());
-    EXPECT_EQ(ReadBytes(out_), "the old output");
+    EXPECT_EQ(dir_.readText("out.dat"), "the old output");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -92,12 +92,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 class ImportInput : public ::testing::Test {
   protected:
-    void SetUp() override { WriteImage(base_, VariedImage()); }
+    void SetUp() override { dir_.write("base.dat", VariedImage().bytes); }
 
-    TempDir dir_;
-    const std::string base_ = dir_.file("base.dat");
-    const std::string csv_ = dir_.file("values.csv");
-    const std::string out_ = dir_.file("out.dat");
+    TempFolder dir_;
+    const std::string base_ = dir_.path("base.dat");
+    const std::string csv_ = dir_.path("values.csv");
+    const std::string out_ = dir_.path("out.dat");
 };
 
 // Blank lines pad the text to the size wanted around one valid row.
@@ -107,46 +107,46 @@ std::string CsvOfSize(std::size_t size) {
 }
 
 TEST_F(ImportInput, ReadsACsvOfExactlyTheLimit) {
-    WriteBytes(csv_, CsvOfSize(kCsvSizeLimit));
+    dir_.write("values.csv", CsvOfSize(kCsvSizeLimit));
     ASSERT_EQ(RunTool({"import", "--base", base_, csv_, "-o", out_}).status, 0);
     DamageImage expected = VariedImage();
     expected.record(5).setByte(Field::col2, 7);
-    EXPECT_EQ(ReadBytes(out_), ImageBytes(expected));
+    EXPECT_EQ(dir_.readText("out.dat"), ImageBytes(expected));
 }
 
 TEST_F(ImportInput, RefusesACsvOneByteOverTheLimit) {
-    WriteBytes(csv_, CsvOfSize(kCsvSizeLimit + 1));
+    dir_.write("values.csv", CsvOfSize(kCsvSizeLimit + 1));
     const ToolResult result = RunTool({"import", "--base", base_, csv_, "-o", out_});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "dmgtool: " + csv_ + " is larger than 1 MiB, more than any dump\n");
-    EXPECT_FALSE(Exists(out_));
+    EXPECT_FALSE(dir_.exists("out.dat"));
 }
 
 TEST_F(ImportInput, SkipsTheByteOrderMarkASpreadsheetWrites) {
-    WriteBytes(csv_, "\xEF\xBB\xBFrecord,col2\r\n5,7\r\n");
+    dir_.write("values.csv", "\xEF\xBB\xBFrecord,col2\r\n5,7\r\n");
     ASSERT_EQ(RunTool({"import", "--base", base_, csv_, "-o", out_}).status, 0);
     DamageImage expected = VariedImage();
     expected.record(5).setByte(Field::col2, 7);
-    EXPECT_EQ(ReadBytes(out_), ImageBytes(expected));
+    EXPECT_EQ(dir_.readText("out.dat"), ImageBytes(expected));
 }
 
 TEST_F(ImportInput, AMissingBaseOrCsvIsNamed) {
-    WriteBytes(csv_, "record\n");
-    const std::string missing = dir_.file("missing");
+    dir_.write("values.csv", "record\n");
+    const std::string missing = dir_.path("missing");
     EXPECT_EQ(RunTool({"import", "--base", missing, csv_, "-o", out_}).err,
               "dmgtool: " + missing + " does not exist\n");
     EXPECT_EQ(RunTool({"import", "--base", base_, missing, "-o", out_}).err,
               "dmgtool: " + missing + " does not exist\n");
-    EXPECT_FALSE(Exists(out_));
+    EXPECT_FALSE(dir_.exists("out.dat"));
 }
 
 TEST_F(ImportInput, AShortBaseFailsWithTheSystemText) {
-    WriteBytes(base_, std::string(100, 'h'));
-    WriteBytes(csv_, "record\n");
+    dir_.write("base.dat", std::string(100, 'h'));
+    dir_.write("values.csv", "record\n");
     const ToolResult result = RunTool({"import", "--base", base_, csv_, "-o", out_});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "dmgtool: Read beyond end of file\n");
-    EXPECT_FALSE(Exists(out_));
+    EXPECT_FALSE(dir_.exists("out.dat"));
 }
 
 }  // namespace

@@ -61,17 +61,17 @@ class RenderMatchesTheViewer : public ::testing::TestWithParam<RenderCase> {};
 
 TEST_P(RenderMatchesTheViewer, PixelForPixel) {
     const RenderCase& render = GetParam();
-    TempDir dir;
+    TempFolder dir;
     const DamageImage image = BoxesImage();
-    WriteImage(dir.file("01damage.dat"), image);
-    std::vector<std::string> args{"render", dir.file("01damage.dat"), "-o", dir.file("out.png")};
+    dir.write("01damage.dat", image.bytes);
+    std::vector<std::string> args{"render", dir.path("01damage.dat"), "-o", dir.path("out.png")};
     args.insert(args.end(), render.options.begin(), render.options.end());
     const ToolResult result = RunTool(args);
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out + result.err, "");
 
     const QImage written =
-        QImage(QString::fromStdString(dir.file("out.png"))).convertToFormat(QImage::Format_RGB32);
+        QImage(QString::fromStdString(dir.path("out.png"))).convertToFormat(QImage::Format_RGB32);
     const QImage expected =
         ViewerPicture(image, render.view, render.zoom, render.width, render.height);
     ASSERT_EQ(written.size(), expected.size());
@@ -127,17 +127,17 @@ void PrintTo(const FailureCase& param, std::ostream* out) {
 class RenderFails : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(RenderFails, WithItsMessageAndNoPicture) {
-    TempDir dir;
+    TempFolder dir;
     DamageImage image = BoxesImage();
     image.record(30).setSingleBits(Field::pointY, kPlusInfinity);
     image.record(9).setSingleBits(Field::pointY, kSignallingNan);  // not in use: never read
-    WriteImage(dir.file("in.dat"), image);
-    std::vector<std::string> args{"render", dir.file("in.dat"), "-o", dir.file("out.png")};
+    dir.write("in.dat", image.bytes);
+    std::vector<std::string> args{"render", dir.path("in.dat"), "-o", dir.path("out.png")};
     args.insert(args.end(), GetParam().options.begin(), GetParam().options.end());
     const ToolResult result = RunTool(args);
     EXPECT_EQ(result.status, GetParam().status);
     EXPECT_EQ(result.err, std::string("dmgtool: ") + GetParam().message + "\n");
-    EXPECT_FALSE(Exists(dir.file("out.png")));
+    EXPECT_FALSE(dir.exists("out.png"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -168,9 +168,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RenderCommand, NeedsAnOutputFile) {
-    TempDir dir;
-    WriteImage(dir.file("in.dat"), BoxesImage());
-    const ToolResult result = RunTool({"render", dir.file("in.dat")});
+    TempFolder dir;
+    dir.write("in.dat", BoxesImage().bytes);
+    const ToolResult result = RunTool({"render", dir.path("in.dat")});
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err, "dmgtool: render: option -o is required (see dmgtool --help)\n");
 }

@@ -46,22 +46,22 @@ class ScaleMatchesScaleBlock : public ::testing::TestWithParam<BlockCase> {};
 
 TEST_P(ScaleMatchesScaleBlock, InPlace) {
     const BlockCase& block = GetParam();
-    TempDir dir;
+    TempFolder dir;
     const DamageImage image = ScalableImage();
-    const std::vector<std::string> files{dir.file("01damage.dat"), dir.file("02damage.dat")};
+    const std::vector<std::string> files{"01damage.dat", "02damage.dat"};
     for (const std::string& file : files) {
-        WriteImage(file, image);
+        dir.write(file, image.bytes);
     }
     const ToolResult result =
         RunTool({"scale", "--records", block.records, "--columns", block.columns, "--percent",
-                 block.percent, files[0], files[1]});
+                 block.percent, dir.path(files[0]), dir.path(files[1])});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out + result.err, "");
     const DamageImage expected = ScaledByDocument(image, block.top, block.bottom, block.left,
                                                   block.right, block.percentValue);
     ASSERT_NE(expected, image) << "the block must change something";
     for (const std::string& file : files) {
-        EXPECT_EQ(ReadBytes(file), ImageBytes(expected)) << file;
+        EXPECT_EQ(dir.readText(file), ImageBytes(expected)) << file;
     }
 }
 
@@ -80,33 +80,32 @@ INSTANTIATE_TEST_SUITE_P(Table, ScaleMatchesScaleBlock,
                          });
 
 TEST(ScaleCommand, WritesOneFileIntoOutAndLeavesItUntouched) {
-    TempDir dir;
+    TempFolder dir;
     const DamageImage image = ScalableImage();
-    WriteImage(dir.file("in.dat"), image);
+    dir.write("in.dat", image.bytes);
     const ToolResult result = RunTool({"scale", "--records=2-9", "--columns=13-18", "--percent=75",
-                                       dir.file("in.dat"), "-o", dir.file("out.dat")});
+                                       dir.path("in.dat"), "-o", dir.path("out.dat")});
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(ReadBytes(dir.file("in.dat")), ImageBytes(image));
-    EXPECT_EQ(ReadBytes(dir.file("out.dat")),
-              ImageBytes(ScaledByDocument(image, 2, 9, 13, 18, 75)));
+    EXPECT_EQ(dir.readText("in.dat"), ImageBytes(image));
+    EXPECT_EQ(dir.readText("out.dat"), ImageBytes(ScaledByDocument(image, 2, 9, 13, 18, 75)));
 }
 
 TEST(ScaleCommand, AFailingFileStaysByteIdenticalWhileTheOthersGoOn) {
-    TempDir dir;
+    TempFolder dir;
     const DamageImage image = ScalableImage();
     DamageImage overflowing = image;
     overflowing.record(4).setSingle(Field::col13, 1e38f);
     DamageImage signalling = image;
     // Outside the columns scaled, yet read when the record's fields are handled.
     signalling.record(2).setSingleBits(Field::col18, kSignallingNan);
-    const std::string good1 = dir.file("good1.dat"), overflow = dir.file("overflow.dat"),
-                      shortFile = dir.file("short.dat"), snan = dir.file("snan.dat"),
-                      missing = dir.file("missing.dat"), good2 = dir.file("good2.dat");
-    WriteImage(good1, image);
-    WriteImage(overflow, overflowing);
-    WriteBytes(shortFile, ImageBytes(image).substr(0, 2109));
-    WriteImage(snan, signalling);
-    WriteImage(good2, image);
+    const std::string good1 = dir.path("good1.dat"), overflow = dir.path("overflow.dat"),
+                      shortFile = dir.path("short.dat"), snan = dir.path("snan.dat"),
+                      missing = dir.path("missing.dat"), good2 = dir.path("good2.dat");
+    dir.write("good1.dat", image.bytes);
+    dir.write("overflow.dat", overflowing.bytes);
+    dir.write("short.dat", ImageBytes(image).substr(0, 2109));
+    dir.write("snan.dat", signalling.bytes);
+    dir.write("good2.dat", image.bytes);
 
     const ToolResult result =
         RunTool({"scale", "--records", "1-30", "--columns", "13-16", "--percent", "400", good1,
@@ -118,24 +117,24 @@ TEST(ScaleCommand, AFailingFileStaysByteIdenticalWhileTheOthersGoOn) {
                               "dmgtool: " + snan + ": Invalid floating point operation\n" +
                               "dmgtool: " + missing + " does not exist\n");
     const std::string scaled = ImageBytes(ScaledByDocument(image, 1, 30, 13, 16, 400));
-    EXPECT_EQ(ReadBytes(good1), scaled);
-    EXPECT_EQ(ReadBytes(good2), scaled);
-    EXPECT_EQ(ReadBytes(overflow), ImageBytes(overflowing));
-    EXPECT_EQ(ReadBytes(shortFile), ImageBytes(image).substr(0, 2109));
-    EXPECT_EQ(ReadBytes(snan), ImageBytes(signalling));
-    EXPECT_FALSE(Exists(missing));
+    EXPECT_EQ(dir.readText("good1.dat"), scaled);
+    EXPECT_EQ(dir.readText("good2.dat"), scaled);
+    EXPECT_EQ(dir.readText("overflow.dat"), ImageBytes(overflowing));
+    EXPECT_EQ(dir.readText("short.dat"), ImageBytes(image).substr(0, 2109));
+    EXPECT_EQ(dir.readText("snan.dat"), ImageBytes(signalling));
+    EXPECT_FALSE(dir.exists("missing.dat"));
 }
 
 TEST(ScaleCommand, AFailureWithOutLeavesNoOut) {
-    TempDir dir;
+    TempFolder dir;
     DamageImage overflowing = ScalableImage();
     overflowing.record(1).setSingle(Field::col14, -3.4e38f);
-    WriteImage(dir.file("in.dat"), overflowing);
+    dir.write("in.dat", overflowing.bytes);
     const ToolResult result = RunTool({"scale", "--records", "1", "--columns", "14", "--percent",
-                                       "101", dir.file("in.dat"), "-o", dir.file("out.dat")});
+                                       "101", dir.path("in.dat"), "-o", dir.path("out.dat")});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "dmgtool: " + dir.file("in.dat") + ": Floating point overflow\n");
-    EXPECT_FALSE(Exists(dir.file("out.dat")));
+    EXPECT_EQ(result.err, "dmgtool: " + dir.path("in.dat") + ": Floating point overflow\n");
+    EXPECT_FALSE(dir.exists("out.dat"));
 }
 
 }  // namespace

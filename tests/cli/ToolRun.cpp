@@ -2,41 +2,21 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <bit>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
-
-#include <gtest/gtest.h>
 
 extern char** environ;
 
 namespace dmg::cli::testing {
 
-namespace {
-
-// Each run writes its streams to files of its own, so that large outputs cannot block on a pipe.
-std::string uniqueStreamPath(const char* name) {
-    static int runs = 0;
-    return ::testing::TempDir() + "dmgtool-" + std::to_string(getpid()) + "-" +
-           std::to_string(++runs) + "." + name;
-}
-
-std::string takeFile(const std::string& path) {
-    std::string text = ReadBytes(path);
-    std::filesystem::remove(path);
-    return text;
-}
-
-}  // namespace
-
 ToolResult RunTool(const std::vector<std::string>& args) {
-    const std::string outPath = uniqueStreamPath("out");
-    const std::string errPath = uniqueStreamPath("err");
+    // The streams go to files rather than pipes, so that large outputs cannot block the tool.
+    const TempFolder streams("dmgtool-streams");
+    const std::string outPath = streams.path("out");
+    const std::string errPath = streams.path("err");
     std::vector<std::string> argvText{DMGTOOL_PATH};
     argvText.insert(argvText.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -62,54 +42,13 @@ ToolResult RunTool(const std::vector<std::string>& args) {
     waitpid(pid, &wait, 0);
     ToolResult result;
     result.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait);
-    result.out = takeFile(outPath);
-    result.err = takeFile(errPath);
+    result.out = streams.readText("out");
+    result.err = streams.readText("err");
     return result;
-}
-
-TempDir::TempDir() {
-    std::string pattern = ::testing::TempDir() + "dmgtool-test-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("cannot create a temporary folder");
-    }
-    path_ = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-std::string TempDir::file(const std::string& name) const {
-    return (path_ / name).string();
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!file) {
-        throw std::runtime_error("cannot write " + path);
-    }
 }
 
 std::string ImageBytes(const DamageImage& image) {
     return std::string(image.bytes.begin(), image.bytes.end());
-}
-
-void WriteImage(const std::string& path, const DamageImage& image) {
-    WriteBytes(path, ImageBytes(image));
-}
-
-std::string ReadBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        throw std::runtime_error("cannot read " + path);
-    }
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-bool Exists(const std::string& path) {
-    return std::filesystem::exists(path);
 }
 
 DamageImage VariedImage() {

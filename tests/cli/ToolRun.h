@@ -1,13 +1,15 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "data/DamageImage.h"
+#include "tests/support/TempFolder.h"
 
 namespace dmg::cli::testing {
+
+using dmg::test::TempFolder;
 
 struct ToolResult {
     int status = -1;  // the exit status; 128 + the signal when a signal ended the tool
@@ -18,25 +20,6 @@ struct ToolResult {
 // Runs the built dmgtool with these arguments and collects what it printed.
 ToolResult RunTool(const std::vector<std::string>& args);
 
-// A fresh folder, removed with everything in it when the test ends.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    // The path of name inside the folder.
-    std::string file(const std::string& name) const;
-
-  private:
-    std::filesystem::path path_;
-};
-
-void WriteBytes(const std::string& path, const std::string& bytes);
-void WriteImage(const std::string& path, const DamageImage& image);
-std::string ReadBytes(const std::string& path);
-bool Exists(const std::string& path);
 std::string ImageBytes(const DamageImage& image);
 
 // An image that uses every kind of value: a patterned header, bytes 0, 200 and 255, in-use and

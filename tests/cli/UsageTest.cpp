@@ -19,9 +19,9 @@ void PrintTo(const UsageCase& param, std::ostream* out) {
 class UsageErrors : public ::testing::TestWithParam<UsageCase> {};
 
 TEST_P(UsageErrors, ExitWith2AndOneLineSayingWhatIsWrong) {
-    TempDir dir;
-    const std::string file = dir.file("01damage.dat");
-    WriteImage(file, VariedImage());
+    TempFolder dir;
+    const std::string file = dir.path("01damage.dat");
+    dir.write("01damage.dat", VariedImage().bytes);
     std::vector<std::string> args = GetParam().args;
     for (std::string& arg : args) {
         if (arg == "FILE") {
@@ -33,7 +33,8 @@ TEST_P(UsageErrors, ExitWith2AndOneLineSayingWhatIsWrong) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err,
               std::string("dmgtool: ") + GetParam().message + " (see dmgtool --help)\n");
-    EXPECT_EQ(ReadBytes(file), ImageBytes(VariedImage())) << "a usage error touches no file";
+    EXPECT_EQ(dir.readText("01damage.dat"), ImageBytes(VariedImage()))
+        << "a usage error touches no file";
 }
 
 INSTANTIATE_TEST_SUITE_P(

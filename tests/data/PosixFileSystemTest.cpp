@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "TempFolder.h"
+#include "SampleImage.h"
 #include "data/PosixFileSystem.h"
 
 namespace dmg::test {

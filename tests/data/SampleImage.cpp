@@ -30,6 +30,14 @@ DamageImage sampleImage() {
     return image;
 }
 
+Bytes patternBytes(std::size_t size) {
+    Bytes bytes(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        bytes[i] = static_cast<std::uint8_t>((i * 7 + i / 256 + 3) & 0xFF);
+    }
+    return bytes;
+}
+
 Bytes bytesOf(const DamageImage& image) {
     return Bytes(image.bytes.begin(), image.bytes.end());
 }

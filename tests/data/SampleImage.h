@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "TempFolder.h"
 #include "data/DamageImage.h"
+#include "tests/support/TempFolder.h"
 
 namespace dmg::test {
 
@@ -14,6 +14,9 @@ inline constexpr int kOddFlagRecord = 20;  // inUse 2: shown, never scaled
 // above. Columns 19 and 21 hold a quiet NaN and minus infinity, and the record with the odd flag
 // holds a signalling NaN in column 13: bit patterns no operation may change.
 DamageImage sampleImage();
+
+// Distinct bytes everywhere, so that any byte moved, lost or zeroed shows.
+Bytes patternBytes(std::size_t size);
 
 Bytes bytesOf(const DamageImage& image);
 DamageImage imageOf(const Bytes& bytes);  // the first 2110 bytes

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "data/Error.h"
-#include "tests/properties/ScratchFolder.h"
+#include "tests/support/TempFolder.h"
 #include "text/CaptionFile.h"
 #include "text/CaptionPlacer.h"
 
@@ -64,7 +64,7 @@ Cells placeInChunks(std::string_view text, std::size_t cellCount, std::size_t ch
     return placer.finish();
 }
 
-void checkFile(const dmg::robust::ScratchFolder& folder, std::string_view text) {
+void checkFile(const dmg::test::TempFolder& folder, std::string_view text) {
     folder.write("caption.txt",
                  std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     for (const std::size_t cellCount : {std::size_t{23}, std::size_t{31}}) {
@@ -83,7 +83,7 @@ void checkFile(const dmg::robust::ScratchFolder& folder, std::string_view text) 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const dmg::robust::ScratchFolder folder("dmgfuzz-caption");
+    static const dmg::test::TempFolder folder("dmgfuzz-caption", dmg::test::Storage::Memory);
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     for (const std::size_t cellCount : kCellCounts) {
         const Cells expected = modelPlacement(text, cellCount);

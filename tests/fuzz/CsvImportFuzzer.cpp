@@ -20,12 +20,15 @@
 #include "cli/DumpCommand.h"
 #include "cli/ImportCommand.h"
 #include "tests/properties/RandomImages.h"
-#include "tests/properties/ScratchFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
 using namespace dmg;
 using namespace dmg::robust;
+using dmg::test::Bytes;
+using dmg::test::Storage;
+using dmg::test::TempFolder;
 
 [[noreturn]] void fail(const std::string& what) {
     std::fprintf(stderr, "csv import: %s\n", what.c_str());
@@ -125,7 +128,7 @@ bool isOneLine(const std::string& text) {
                         [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
 }
 
-void checkCommand(const ScratchFolder& folder, std::string_view text,
+void checkCommand(const TempFolder& folder, std::string_view text,
                   const std::optional<DamageImage>& imported) {
     static const Bytes kUntouched(kImageSize, 0x5A);
     folder.write("in.csv",
@@ -157,7 +160,7 @@ void checkCommand(const ScratchFolder& folder, std::string_view text,
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const ScratchFolder folder("dmgfuzz-csv");
+    static const TempFolder folder("dmgfuzz-csv", Storage::Memory);
     static const bool baseWritten = (folder.write("base.dat", baseImage().bytes), true);
     (void)baseWritten;
     const std::string_view text(reinterpret_cast<const char*>(data), size);

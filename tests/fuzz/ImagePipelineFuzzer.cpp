@@ -22,14 +22,17 @@
 #include "hitbox/ViewGeometry.h"
 #include "tests/properties/FramedPicture.h"
 #include "tests/properties/ImageDifferences.h"
-#include "tests/properties/ScratchFolder.h"
 #include "tests/properties/SystemMessages.h"
+#include "tests/support/TempFolder.h"
 #include "text/CellText.h"
 
 namespace {
 
 using namespace dmg;
 using namespace dmg::robust;
+using dmg::test::Bytes;
+using dmg::test::Storage;
+using dmg::test::TempFolder;
 using hitbox::CornerKind;
 using hitbox::HitBoxView;
 
@@ -279,7 +282,7 @@ void checkScale(DamageDocument& document, Parameters& parameters) {
 }
 
 // The saved file holds exactly the working image, and loading it gives the image back.
-void checkSaveAndReload(const DamageDocument& document, const ScratchFolder& folder) {
+void checkSaveAndReload(const DamageDocument& document, const TempFolder& folder) {
     runAllowing("the save", {}, [&] { document.SaveImage(folder.path("out.dat")); });
     const Bytes saved = folder.read("out.dat");
     expect(saved == Bytes(document.working().bytes.begin(), document.working().bytes.end()),
@@ -293,7 +296,7 @@ void checkSaveAndReload(const DamageDocument& document, const ScratchFolder& fol
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const ScratchFolder folder("dmgfuzz-image");
+    static const TempFolder folder("dmgfuzz-image", Storage::Memory);
     folder.write("in.dat", std::span(data, size));
     DamageDocument document;
     bool exists = false;

@@ -8,13 +8,17 @@
 #include "EditorDriver.h"
 #include "ImageDifferences.h"
 #include "RandomImages.h"
-#include "ScratchFolder.h"
 #include "SystemMessages.h"
 #include "hitbox/ViewGeometry.h"
 #include "tests/support/QtTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 namespace dmg::robust {
 namespace {
+
+using dmg::test::Bytes;
+using dmg::test::Storage;
+using dmg::test::TempFolder;
 
 using hitbox::CornerKind;
 using hitbox::HitBoxView;
@@ -83,7 +87,7 @@ class EditorProperty : public testing::Test {
         return drag;
     }
 
-    ScratchFolder folder{"dmgprop"};
+    TempFolder folder{"dmgprop", Storage::Memory};
     EditorDriver editor;
 };
 

@@ -5,13 +5,17 @@
 #include <string>
 
 #include "RandomImages.h"
-#include "ScratchFolder.h"
 #include "SystemMessages.h"
 #include "data/DamageDocument.h"
 #include "data/Error.h"
+#include "tests/support/TempFolder.h"
 
 namespace dmg::robust {
 namespace {
+
+using dmg::test::Bytes;
+using dmg::test::Storage;
+using dmg::test::TempFolder;
 
 Bytes randomBytes(std::mt19937& random, std::size_t size) {
     Bytes bytes(size);
@@ -25,7 +29,7 @@ Bytes firstImageOf(const Bytes& file) {
 
 class LoadSaveProperty : public testing::TestWithParam<std::uint32_t> {
   protected:
-    ScratchFolder folder{"dmgprop"};
+    TempFolder folder{"dmgprop", Storage::Memory};
     DamageDocument document;
 };
 

@@ -15,12 +15,16 @@
 
 #include "tests/properties/EditorDriver.h"
 #include "tests/properties/RandomImages.h"
-#include "tests/properties/ScratchFolder.h"
 #include "tests/properties/SystemMessages.h"
 #include "tests/support/QtTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 namespace dmg::robust {
 namespace {
+
+using dmg::test::Bytes;
+using dmg::test::Storage;
+using dmg::test::TempFolder;
 
 using hitbox::CornerKind;
 using hitbox::HitBoxView;
@@ -134,7 +138,7 @@ class SoakFiles {
         return std::nullopt;
     }
 
-    ScratchFolder folder{"dmgsoak"};
+    TempFolder folder{"dmgsoak", Storage::Memory};
 
   private:
     void put(const std::string& name, const Bytes& bytes) {

@@ -96,25 +96,25 @@ class LoadCaptionsTest : public ::testing::TestWithParam<CaptionCase> {};
 
 TEST_P(LoadCaptionsTest, FillsTheCaptionLinesOrKeepsThemOnError) {
     const CaptionCase& param = GetParam();
-    TestFolder folder;
+    dmg::test::TempFolder folder;
     if (param.rowFile) {
-        folder.write("DM Row Headers.txt", *param.rowFile);
+        folder.write("DM Row Headers.txt", param.rowFile->toStdString());
     }
     if (param.columnFile) {
-        folder.write("DM Column Headers.txt", *param.columnFile);
+        folder.write("DM Column Headers.txt", param.columnFile->toStdString());
     }
     DamageGrid grid;
     setEveryCaption(grid, "old");
 
     std::optional<std::string> error;
     try {
-        grid.LoadCaptions(folder.prefix());
+        grid.LoadCaptions(folder.path(""));
     } catch (const dmg::Error& e) {
         error = e.what();
     }
 
     if (param.failingFile) {
-        EXPECT_EQ(error, "Cannot open file " + folder.prefix() + param.failingFile);
+        EXPECT_EQ(error, "Cannot open file " + folder.path("") + param.failingFile);
     } else {
         EXPECT_EQ(error, std::nullopt);
     }

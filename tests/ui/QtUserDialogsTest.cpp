@@ -85,8 +85,8 @@ TEST(QtUserDialogsTest, FileDialogsOfferTheDamageFilesOnlyAndAskNothingMore) {
 }
 
 TEST(QtUserDialogsTest, TheOpenDialogReturnsAMissingFilesPathAndNothingOnCancel) {
-    TestFolder folder;
-    const QString missing = folder.path("0adamage.dat");
+    dmg::test::TempFolder folder;
+    const QString missing = qtPath(folder.path("0adamage.dat"));
     QtUserDialogs dialogs("Dmgedit");
 
     whenOpen<QFileDialog>([&](QFileDialog& dialog) {

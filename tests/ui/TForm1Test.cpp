@@ -70,13 +70,13 @@ class MainWindowTest : public ::testing::Test {
         if (columnFile) {
             startFolder.write("DM Column Headers.txt", "here corner\nHere C1\n");
         }
-        CurrentFolder current(startFolder.dir());
+        CurrentFolder current(qtPath(startFolder.path()));
         form = std::make_unique<TForm1>(document, dialogs);
     }
 
     QString writeDamageFile(const dmg::DamageImage& image, const QString& name = "00damage.dat") {
-        files.write(name, bytesOf(image));
-        return files.path(name);
+        files.write(name.toStdString(), image.bytes);
+        return qtPath(files.path(name.toStdString()));
     }
 
     void load(const QString& path) {
@@ -94,8 +94,8 @@ class MainWindowTest : public ::testing::Test {
 
     QString label() const { return form->percind->text(); }
 
-    TestFolder startFolder;
-    TestFolder files;
+    dmg::test::TempFolder startFolder;
+    dmg::test::TempFolder files;
     ScriptedDialogs dialogs;
     dmg::DamageDocument document;
     std::unique_ptr<TForm1> form;
@@ -186,7 +186,7 @@ TEST_F(MainWindowTest, LoadPutsTheSliderBackBeforeTheDialogEvenWhenCancelled) {
 
 TEST_F(MainWindowTest, AMissingFileIsReportedWithItsFullPath) {
     start();
-    const QString path = files.path("nowhere/01damage.dat");
+    const QString path = qtPath(files.path("nowhere/01damage.dat"));
     load(path);
     EXPECT_EQ(dialogs.messages, QStringList{path + " does not exist.."});
     EXPECT_EQ(form->windowTitle(), "Dmg editor / viewer");
@@ -215,7 +215,7 @@ TEST_F(MainWindowTest, ASignallingNaNEndsTheLoadBeforeTheImageIsKept) {
     EXPECT_EQ(dialogs.errors, QStringList{"Invalid floating point operation."});
     EXPECT_EQ(document.working(), broken);
     EXPECT_EQ(document.loaded(), sampleImage());
-    EXPECT_EQ(form->windowTitle(), "Dmg editor / viewer " + files.path("00damage.dat"));
+    EXPECT_EQ(form->windowTitle(), "Dmg editor / viewer " + qtPath(files.path("00damage.dat")));
 }
 
 TEST_F(MainWindowTest, ChangeScalesTheFourColumnsOfRecordsInUse) {
@@ -293,10 +293,10 @@ TEST_F(MainWindowTest, ResetBeforeAnyLoadShowsZeroTexts) {
 
 TEST_F(MainWindowTest, SaveBeforeAnyLoadWritesZeroBytes) {
     start();
-    const QString path = files.path("00damage.dat");
+    const QString path = qtPath(files.path("00damage.dat"));
     dialogs.savePaths.push_back(path);
     QTest::mouseClick(form->savedat, Qt::LeftButton);
-    EXPECT_EQ(files.read("00damage.dat"), QByteArray(2110, '\0'));
+    EXPECT_EQ(QByteArray::fromStdString(files.readText("00damage.dat")), QByteArray(2110, '\0'));
     EXPECT_EQ(dialogs.messages, QStringList{path + " saved..."});
 }
 
@@ -308,12 +308,12 @@ TEST_F(MainWindowTest, SaveThenResetReturnsToTheLoadedNotTheSavedState) {
     form->percbar->setValue(300);
     QTest::mouseClick(form->apply, Qt::LeftButton);
     const dmg::DamageImage scaled = document.working();
-    dialogs.savePaths.push_back(files.path("01damage.dat"));
+    dialogs.savePaths.push_back(qtPath(files.path("01damage.dat")));
     QTest::mouseClick(form->savedat, Qt::LeftButton);
 
     QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
 
-    EXPECT_EQ(files.read("01damage.dat"), bytesOf(scaled));
+    EXPECT_EQ(QByteArray::fromStdString(files.readText("01damage.dat")), bytesOf(scaled));
     EXPECT_NE(scaled, sampleImage());
     EXPECT_EQ(document.working(), sampleImage());
     EXPECT_EQ(form->windowTitle(), "Dmg editor / viewer " + loadedPath);
@@ -324,7 +324,7 @@ TEST_F(MainWindowTest, ACancelledSaveWritesNothing) {
     dialogs.savePaths.push_back(std::nullopt);
     QTest::mouseClick(form->savedat, Qt::LeftButton);
     EXPECT_EQ(dialogs.messages, QStringList{"Save cancelled..."});
-    EXPECT_TRUE(files.entries().isEmpty());
+    EXPECT_TRUE(files.entries().empty());
 }
 
 TEST_F(MainWindowTest, HitBoxesRunsTheViewerHook) {
