@@ -19,8 +19,11 @@
 #include "cli/Dmgtool.h"
 #include "cli/DumpCommand.h"
 #include "cli/ImportCommand.h"
+#include "tests/fuzz/FuzzCheck.h"
 #include "tests/properties/RandomImages.h"
 #include "tests/support/TempFolder.h"
+
+const char* const dmg::fuzz::kTargetName = "csv import";
 
 namespace {
 
@@ -30,16 +33,8 @@ using dmg::test::Bytes;
 using dmg::test::Storage;
 using dmg::test::TempFolder;
 
-[[noreturn]] void fail(const std::string& what) {
-    std::fprintf(stderr, "csv import: %s\n", what.c_str());
-    std::abort();
-}
-
-void expect(bool holds, const std::string& what) {
-    if (!holds) {
-        fail(what);
-    }
-}
+using dmg::fuzz::expect;
+using dmg::fuzz::fail;
 
 // Odd values in the base too: NaN payloads and infinities must survive the fields left out.
 const DamageImage& baseImage() {

@@ -20,11 +20,14 @@
 #include "hitbox/Canvas.h"
 #include "hitbox/HitBoxDrawing.h"
 #include "hitbox/ViewGeometry.h"
+#include "tests/fuzz/FuzzCheck.h"
 #include "tests/properties/FramedPicture.h"
 #include "tests/properties/ImageDifferences.h"
 #include "tests/properties/SystemMessages.h"
 #include "tests/support/TempFolder.h"
 #include "text/CellText.h"
+
+const char* const dmg::fuzz::kTargetName = "image pipeline";
 
 namespace {
 
@@ -36,16 +39,8 @@ using dmg::test::TempFolder;
 using hitbox::CornerKind;
 using hitbox::HitBoxView;
 
-[[noreturn]] void fail(const std::string& what) {
-    std::fprintf(stderr, "image pipeline: %s\n", what.c_str());
-    std::abort();
-}
-
-void expect(bool holds, const std::string& what) {
-    if (!holds) {
-        fail(what);
-    }
-}
+using dmg::fuzz::expect;
+using dmg::fuzz::fail;
 
 // A step may fail only with these texts; anything else escaping it ends the run.
 template <typename Step>
