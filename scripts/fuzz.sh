@@ -33,8 +33,13 @@ for entry in "${targets[@]}"; do
         fi
     done
     echo "== fuzz: $name for ${seconds}s over $(ls "$corpus" | wc -l) seeds"
-    if ! "$build/bin/$name" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
-            -artifact_prefix="$build/artifacts/$name-" "$corpus"; then
+    # libFuzzer reports every new input; keep that in a log and show its final statistics.
+    log="$build/$name.log"
+    if "$build/bin/$name" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+            -artifact_prefix="$build/artifacts/$name-" "$corpus" >"$log" 2>&1; then
+        grep -E "^(Done|stat::number_of_executed_units|stat::peak_rss_mb)" "$log" || true
+    else
+        tail -n 80 "$log"
         failed+=("$name")
     fi
 done
