@@ -10,6 +10,7 @@
 #include "Error.h"
 #include "FileError.h"
 #include "PathParts.h"
+#include "TemporaryFiles.h"
 
 namespace dmg {
 
@@ -52,13 +53,16 @@ class OpenFile {
 class TemporaryFile {
   public:
     TemporaryFile(FileSystem& files, CreatedFile created)
-        : files_(files), file_(files, created.fd), path_(std::move(created.path)) {}
+        : files_(files), file_(files, created.fd), path_(std::move(created.path)) {
+        rememberTemporaryFile(path_);
+    }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     ~TemporaryFile() {
         if (!renamed_) {
             files_.remove(path_);
         }
+        forgetTemporaryFile(path_);
     }
 
     int fd() const { return file_.fd(); }
@@ -179,6 +183,8 @@ void writeImageFile(FileSystem& files, const std::string& path, const ImageBytes
     if (name.empty()) {
         fail(ENOENT, FileAccess::Writing);
     }
+    // Held back until the temporary file is remembered, so that a signal cannot leave it behind.
+    std::optional<TerminatingSignalsHeld> held(std::in_place);
     CreatedFile created =
         files.createTemporary(folderOf(target), "." + name.substr(0, kMaxNameInTemporary) + ".");
     if (created.error != 0) {
@@ -189,6 +195,7 @@ void writeImageFile(FileSystem& files, const std::string& path, const ImageBytes
         return;
     }
     TemporaryFile temporary(files, std::move(created));
+    held.reset();
     writeAll(files, temporary.fd(), bytes);
     if (const int error = files.flushToDisk(temporary.fd()); error != 0) {
         fail(error, FileAccess::Writing);
