@@ -29,13 +29,15 @@ class OpenFile {
     OpenFile(FileSystem& files, int fd) : files_(files), fd_(fd) {}
     OpenFile(const OpenFile&) = delete;
     OpenFile& operator=(const OpenFile&) = delete;
-    ~OpenFile() {
-        if (fd_ >= 0) {
-            files_.close(fd_);  // an earlier failure is the one the user hears of
-        }
-    }
+    ~OpenFile() { closeQuietly(); }  // an earlier failure is the one the user hears of
 
     int fd() const { return fd_; }
+
+    void closeQuietly() {
+        if (fd_ >= 0) {
+            files_.close(std::exchange(fd_, -1));
+        }
+    }
 
     void close(FileAccess access) {
         // The descriptor is gone after close() whatever it returns: never close it twice.
@@ -60,6 +62,7 @@ class TemporaryFile {
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     ~TemporaryFile() {
         if (!renamed_) {
+            file_.closeQuietly();
             files_.remove(path_);
         }
         forgetTemporaryFile(path_);
@@ -68,11 +71,11 @@ class TemporaryFile {
     int fd() const { return file_.fd(); }
     void close() { file_.close(FileAccess::Writing); }
 
-    void replace(const std::string& target) {
-        if (const int error = files_.rename(path_, target); error != 0) {
-            fail(error, FileAccess::Writing);
-        }
-        renamed_ = true;
+    // 0 or the errno of the refused rename.
+    int replace(const std::string& target) {
+        const int error = files_.rename(path_, target);
+        renamed_ = error == 0;
+        return error;
     }
 
   private:
@@ -109,11 +112,11 @@ std::size_t readUpTo(FileSystem& files, int fd, std::span<std::uint8_t> buffer) 
     return total;
 }
 
-// One write of all bytes; fewer written means the disk is full.
+// One write of all bytes at offset 0; fewer written means the disk is full.
 void writeAll(FileSystem& files, int fd, std::span<const std::uint8_t> bytes) {
     FileResult written;
     do {
-        written = files.write(fd, bytes);
+        written = files.writeAt(fd, bytes, 0);
     } while (written.error == EINTR);
     if (written.error != 0) {
         fail(written.error, FileAccess::Writing);
@@ -123,47 +126,159 @@ void writeAll(FileSystem& files, int fd, std::span<const std::uint8_t> bytes) {
     }
 }
 
+void check(int error) {
+    if (error != 0) {
+        fail(error, FileAccess::Writing);
+    }
+}
+
 std::string resolveTarget(FileSystem& files, const std::string& path) {
     PathResult resolved = files.resolveLinks(path);
-    if (resolved.error != 0) {
-        fail(resolved.error, FileAccess::Writing);
-    }
+    check(resolved.error);
     return std::move(resolved.path);
 }
 
-// The permission bits of the file to be replaced, or none when it does not exist yet. Only a
-// regular file that may be written is replaced: the rename must not overrule a read-only file
-// that an in-place write would have been refused, nor swap a folder or device for a file.
-std::optional<mode_t> permissionsToKeep(FileSystem& files, const std::string& target) {
-    const ModeResult status = files.status(target);
+// What a save keeps of the file it replaces.
+struct ExistingTarget {
+    mode_t permissions;
+    nlink_t links;
+    uid_t owner;
+    gid_t group;
+};
+
+// The file to be replaced, or none when the name is still free. Only a regular file that may be
+// written is replaced: the rename must not overrule a read-only file that an in-place write
+// would have been refused, nor swap a folder or device for a file.
+std::optional<ExistingTarget> describeTarget(FileSystem& files, const std::string& target) {
+    const FileStatus status = files.status(target);
     if (status.error == ENOENT) {
         return std::nullopt;
     }
-    if (status.error != 0) {
-        fail(status.error, FileAccess::Writing);
-    }
+    check(status.error);
     if (!S_ISREG(status.mode)) {
         fail(S_ISDIR(status.mode) ? EISDIR : EACCES, FileAccess::Writing);
     }
-    if (const int error = files.checkWritable(target); error != 0) {
-        fail(error, FileAccess::Writing);
-    }
-    return status.mode & 07777;
+    check(files.checkWritable(target));
+    return ExistingTarget{status.mode & 07777, status.links, status.owner, status.group};
 }
 
-bool folderRefusesNewFiles(int error) {
+bool refusedByFolder(int error) {
     return error == EACCES || error == EPERM || error == EROFS;
 }
 
-// The original way: create or truncate, one write, close.
-void writeInPlace(FileSystem& files, const std::string& target, const ImageBytes& bytes) {
-    const FileResult opened = files.openInPlace(target);
-    if (opened.error != 0) {
-        fail(opened.error, FileAccess::Writing);
+// The file's first bytes and its length before an in-place write, to be written back if the
+// new bytes cannot all be written.
+struct PreviousContents {
+    bool known = false;  // false for a file that may be written but not read
+    ImageBytes head{};
+    std::size_t headLength = 0;
+    std::int64_t length = 0;
+};
+
+PreviousContents keepPrevious(FileSystem& files, int fd, bool readable) {
+    PreviousContents previous;
+    if (!readable) {
+        return previous;
     }
-    OpenFile file(files, static_cast<int>(opened.value));
-    writeAll(files, file.fd(), bytes);
-    file.close(FileAccess::Writing);
+    const FileResult size = files.sizeOf(fd);
+    check(size.error);
+    previous.length = size.value;
+    previous.headLength = readUpTo(files, fd, previous.head);
+    previous.known = true;
+    return previous;
+}
+
+// Best effort after a failure: the failure itself is what the user hears of.
+void restorePrevious(FileSystem& files, int fd, const PreviousContents& previous) {
+    if (!previous.known) {
+        return;
+    }
+    files.writeAt(fd, std::span(previous.head).first(previous.headLength), 0);
+    if (previous.length < static_cast<std::int64_t>(kImageSize)) {
+        files.truncate(fd, previous.length);
+    }
+    files.flushToDisk(fd);
+}
+
+// Writes over the file itself, where no temporary file can replace it. It is never emptied
+// first: the new bytes go over the old ones from offset 0, the file is cut to 2110 bytes only
+// once they are all written, and a failure on the way writes the old bytes back.
+void writeInPlace(FileSystem& files, const std::string& target, const ImageBytes& bytes) {
+    const UpdatedFile opened = files.openForUpdate(target);
+    check(opened.error);
+    OpenFile file(files, opened.fd);
+    try {
+        const PreviousContents previous = keepPrevious(files, file.fd(), opened.readable);
+        try {
+            writeAll(files, file.fd(), bytes);
+            check(files.truncate(file.fd(), kImageSize));
+            check(files.flushToDisk(file.fd()));
+        } catch (const Error&) {
+            restorePrevious(files, file.fd(), previous);
+            throw;
+        }
+        file.close(FileAccess::Writing);
+    } catch (const Error&) {
+        if (opened.created) {
+            file.closeQuietly();
+            files.remove(target);  // there was no file before
+        }
+        throw;
+    }
+}
+
+// Gives the temporary file, before any byte is in it, what the replaced file had: its owner and
+// group, then its permission bits (a change of owner may clear set-id bits). False where the
+// owner cannot be kept: the save then writes in place, so the file stays its owner's.
+bool giveKeptAttributes(FileSystem& files, int fd, const std::optional<ExistingTarget>& existing) {
+    if (!existing) {
+        check(files.setPermissions(fd, files.newFilePermissions()));
+        return true;
+    }
+    if (const int error = files.setOwner(fd, existing->owner, existing->group); error != 0) {
+        if (error == EPERM) {
+            return false;
+        }
+        check(error);
+    }
+    check(files.setPermissions(fd, existing->permissions));
+    return true;
+}
+
+// Writes a flushed temporary file beside the target and renames it over the target, then
+// flushes the folder so that the rename survives a power cut. False, with nothing changed,
+// where the folder refuses the temporary file or its rename (a shared folder with the sticky
+// bit refuses a rename over another user's file), or the owner cannot be kept.
+bool replaceThroughTemporary(FileSystem& files, const std::string& target,
+                             const std::optional<ExistingTarget>& existing,
+                             const ImageBytes& bytes) {
+    const std::string folder = folderOf(target);
+    const std::string prefix = "." + nameOf(target).substr(0, kMaxNameInTemporary) + ".";
+    // Held back until the temporary file is remembered, so that a signal cannot leave it behind.
+    std::optional<TerminatingSignalsHeld> held(std::in_place);
+    CreatedFile created = files.createTemporary(folder, prefix);
+    if (created.error != 0) {
+        if (refusedByFolder(created.error)) {
+            return false;
+        }
+        fail(created.error, FileAccess::Writing);
+    }
+    TemporaryFile temporary(files, std::move(created));
+    held.reset();
+    if (!giveKeptAttributes(files, temporary.fd(), existing)) {
+        return false;
+    }
+    writeAll(files, temporary.fd(), bytes);
+    check(files.flushToDisk(temporary.fd()));
+    temporary.close();
+    if (const int error = temporary.replace(target); error != 0) {
+        if (error == EPERM || error == EACCES) {
+            return false;
+        }
+        fail(error, FileAccess::Writing);
+    }
+    check(files.flushFolder(folder));
+    return true;
 }
 
 }  // namespace
@@ -178,35 +293,15 @@ void readImageFile(FileSystem& files, const std::string& path, ImageBytes& bytes
 
 void writeImageFile(FileSystem& files, const std::string& path, const ImageBytes& bytes) {
     const std::string target = resolveTarget(files, path);
-    const std::optional<mode_t> permissions = permissionsToKeep(files, target);
-    const std::string name = nameOf(target);
-    if (name.empty()) {
+    const std::optional<ExistingTarget> existing = describeTarget(files, target);
+    if (nameOf(target).empty()) {
         fail(ENOENT, FileAccess::Writing);
     }
-    // Held back until the temporary file is remembered, so that a signal cannot leave it behind.
-    std::optional<TerminatingSignalsHeld> held(std::in_place);
-    CreatedFile created =
-        files.createTemporary(folderOf(target), "." + name.substr(0, kMaxNameInTemporary) + ".");
-    if (created.error != 0) {
-        if (!folderRefusesNewFiles(created.error)) {
-            fail(created.error, FileAccess::Writing);
-        }
+    // Every name of a hard-linked file must see the new bytes, and a rename would part them.
+    const bool hardLinked = existing && existing->links > 1;
+    if (hardLinked || !replaceThroughTemporary(files, target, existing, bytes)) {
         writeInPlace(files, target, bytes);
-        return;
     }
-    TemporaryFile temporary(files, std::move(created));
-    held.reset();
-    writeAll(files, temporary.fd(), bytes);
-    if (const int error = files.flushToDisk(temporary.fd()); error != 0) {
-        fail(error, FileAccess::Writing);
-    }
-    if (permissions) {
-        if (const int error = files.setPermissions(temporary.fd(), *permissions); error != 0) {
-            fail(error, FileAccess::Writing);
-        }
-    }
-    temporary.close();
-    temporary.replace(target);
 }
 
 }  // namespace dmg
