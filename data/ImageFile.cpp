@@ -213,6 +213,10 @@ void writeInPlace(FileSystem& files, const std::string& target, const ImageBytes
             writeAll(files, file.fd(), bytes);
             check(files.truncate(file.fd(), kImageSize));
             check(files.flushToDisk(file.fd()));
+            if (opened.created) {
+                check(
+                    files.flushFolder(folderOf(target)));  // the new name too survives a power cut
+            }
         } catch (const Error&) {
             restorePrevious(files, file.fd(), previous);
             throw;
