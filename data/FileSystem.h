@@ -38,7 +38,6 @@ struct CreatedFile {
 struct UpdatedFile {
     int fd = -1;
     bool readable = false;  // false: the file may be written but not read, its old bytes unknown
-    bool created = false;   // no file was there before
     int error = 0;
 };
 
@@ -80,8 +79,8 @@ class FileSystem {
     // Makes the folder's entries (a rename into it, a new file) survive a power cut.
     virtual int flushFolder(const std::string& folder) = 0;
     virtual int remove(const std::string& path) = 0;
-    // Opens the regular file at path for reading and writing, or for writing alone where it may
-    // not be read, creating it when it is missing. It never truncates and never blocks.
+    // Opens the existing regular file at path for reading and writing, or for writing alone
+    // where it may not be read. It never creates, never truncates and never blocks.
     virtual UpdatedFile openForUpdate(const std::string& path) = 0;
 };
 

@@ -207,55 +207,44 @@ void writeInPlace(FileSystem& files, const std::string& target, const ImageBytes
     const UpdatedFile opened = files.openForUpdate(target);
     check(opened.error);
     OpenFile file(files, opened.fd);
+    const PreviousContents previous = keepPrevious(files, file.fd(), opened.readable);
     try {
-        const PreviousContents previous = keepPrevious(files, file.fd(), opened.readable);
-        try {
-            writeAll(files, file.fd(), bytes);
-            check(files.truncate(file.fd(), kImageSize));
-            check(files.flushToDisk(file.fd()));
-            if (opened.created) {
-                check(
-                    files.flushFolder(folderOf(target)));  // the new name too survives a power cut
-            }
-        } catch (const Error&) {
-            restorePrevious(files, file.fd(), previous);
-            throw;
-        }
-        file.close(FileAccess::Writing);
+        writeAll(files, file.fd(), bytes);
+        check(files.truncate(file.fd(), kImageSize));
+        check(files.flushToDisk(file.fd()));
     } catch (const Error&) {
-        if (opened.created) {
-            file.closeQuietly();
-            files.remove(target);  // there was no file before
-        }
+        restorePrevious(files, file.fd(), previous);
         throw;
     }
+    file.close(FileAccess::Writing);
 }
 
 // Gives the temporary file, before any byte is in it, what the replaced file had: its owner and
 // group, then its permission bits (a change of owner may clear set-id bits). False where the
-// owner cannot be kept: the save then writes in place, so the file stays its owner's.
-bool giveKeptAttributes(FileSystem& files, int fd, const std::optional<ExistingTarget>& existing) {
+// owner cannot be kept (EPERM): the save then writes in place, so the file stays its owner's.
+int giveKeptAttributes(FileSystem& files, int fd, const std::optional<ExistingTarget>& existing) {
     if (!existing) {
         check(files.setPermissions(fd, files.newFilePermissions()));
-        return true;
+        return 0;
     }
     if (const int error = files.setOwner(fd, existing->owner, existing->group); error != 0) {
         if (error == EPERM) {
-            return false;
+            return error;
         }
         check(error);
     }
     check(files.setPermissions(fd, existing->permissions));
-    return true;
+    return 0;
 }
 
 // Writes a flushed temporary file beside the target and renames it over the target, then
-// flushes the folder so that the rename survives a power cut. False, with nothing changed,
-// where the folder refuses the temporary file or its rename (a shared folder with the sticky
-// bit refuses a rename over another user's file), or the owner cannot be kept.
-bool replaceThroughTemporary(FileSystem& files, const std::string& target,
-                             const std::optional<ExistingTarget>& existing,
-                             const ImageBytes& bytes) {
+// flushes the folder so that the rename survives a power cut. 0 when the file was replaced;
+// otherwise, with nothing changed, the errno with which the folder refused the temporary file
+// or its rename (a shared folder with the sticky bit refuses a rename over another user's
+// file), or EPERM where the owner cannot be kept.
+int replaceThroughTemporary(FileSystem& files, const std::string& target,
+                            const std::optional<ExistingTarget>& existing,
+                            const ImageBytes& bytes) {
     const std::string folder = folderOf(target);
     const std::string prefix = "." + nameOf(target).substr(0, kMaxNameInTemporary) + ".";
     // Held back until the temporary file is remembered, so that a signal cannot leave it behind.
@@ -263,26 +252,26 @@ bool replaceThroughTemporary(FileSystem& files, const std::string& target,
     CreatedFile created = files.createTemporary(folder, prefix);
     if (created.error != 0) {
         if (refusedByFolder(created.error)) {
-            return false;
+            return created.error;
         }
         fail(created.error, FileAccess::Writing);
     }
     TemporaryFile temporary(files, std::move(created));
     held.reset();
-    if (!giveKeptAttributes(files, temporary.fd(), existing)) {
-        return false;
+    if (const int refusal = giveKeptAttributes(files, temporary.fd(), existing); refusal != 0) {
+        return refusal;
     }
     writeAll(files, temporary.fd(), bytes);
     check(files.flushToDisk(temporary.fd()));
     temporary.close();
     if (const int error = temporary.replace(target); error != 0) {
         if (error == EPERM || error == EACCES) {
-            return false;
+            return error;
         }
         fail(error, FileAccess::Writing);
     }
     check(files.flushFolder(folder));
-    return true;
+    return 0;
 }
 
 }  // namespace
@@ -303,9 +292,18 @@ void writeImageFile(FileSystem& files, const std::string& path, const ImageBytes
     }
     // Every name of a hard-linked file must see the new bytes, and a rename would part them.
     const bool hardLinked = existing && existing->links > 1;
-    if (hardLinked || !replaceThroughTemporary(files, target, existing, bytes)) {
-        writeInPlace(files, target, bytes);
+    if (!hardLinked) {
+        const int refusal = replaceThroughTemporary(files, target, existing, bytes);
+        if (refusal == 0) {
+            return;
+        }
+        // Only a file that is there can be written in place: a new name needs a new file, and
+        // one made in place could be left empty by a power cut.
+        if (!existing) {
+            fail(refusal, FileAccess::Writing);
+        }
     }
+    writeInPlace(files, target, bytes);
 }
 
 }  // namespace dmg

@@ -201,10 +201,6 @@ UpdatedFile PosixFileSystem::openForUpdate(const std::string& path) {
         opened.readable = false;
         fd = ::open(path.c_str(), O_WRONLY | kFlags);
     }
-    if (fd < 0 && errno == ENOENT) {
-        opened = {.readable = true, .created = true};
-        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | kFlags, 0666);
-    }
     if (fd < 0) {
         return {.error = errno};
     }

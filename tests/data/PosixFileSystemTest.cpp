@@ -81,15 +81,13 @@ TEST_F(PosixFileSystemTest, ResolveLinksFollowsChainsToFilesStillToBeCreated) {
     EXPECT_EQ(files.resolveLinks(folder.path("loop")).error, ELOOP);
 }
 
-TEST_F(PosixFileSystemTest, OpenForUpdateCreatesOnlyWhatIsMissingAndRefusesAFifo) {
-    const UpdatedFile created = files.openForUpdate(folder.path("new.dat"));
-    ASSERT_EQ(created.error, 0);
-    EXPECT_TRUE(created.created);
-    EXPECT_TRUE(created.readable);
-    files.close(created.fd);
+TEST_F(PosixFileSystemTest, OpenForUpdateNeverCreatesAndRefusesAFifo) {
+    EXPECT_EQ(files.openForUpdate(folder.path("new.dat")).error, ENOENT);
+    EXPECT_FALSE(folder.exists("new.dat"));
+    folder.write("new.dat", patternBytes(3));
     const UpdatedFile existing = files.openForUpdate(folder.path("new.dat"));
     ASSERT_EQ(existing.error, 0);
-    EXPECT_FALSE(existing.created);
+    EXPECT_TRUE(existing.readable);
     files.close(existing.fd);
 
     ASSERT_EQ(mkfifo(folder.path("fifo").c_str(), 0666), 0);

@@ -230,10 +230,9 @@ INSTANTIATE_TEST_SUITE_P(
                     InPlaceFault{"FlushToDisk", Step::FlushToDisk, EIO, 2110, "I/O error 5"}),
     [](const testing::TestParamInfo<InPlaceFault>& info) { return info.param.name; });
 
-TEST_F(SaveSafetyTest, AFailedInPlaceWriteOfANewFileLeavesNoFile) {
+TEST_F(SaveSafetyTest, ANewFileIsNeverMadeInPlace) {
     files.failAt(Step::CreateTemporary, EACCES);
-    files.shortenFirstWrite(1000);
-    EXPECT_EQ(errorText([&] { document.SaveImage(target()); }), "Disk full");
+    EXPECT_EQ(errorText([&] { document.SaveImage(target()); }), "File access denied");
     EXPECT_TRUE(folder.entries().empty());
     EXPECT_EQ(files.openDescriptors(), 0u);
 }

@@ -312,15 +312,11 @@ UpdatedFile ModelFileSystem::openForUpdate(const std::string& path) {
     if (const int error = enter("openForUpdate")) {
         return {.error = error};
     }
+    openedForUpdate_ = true;
     UpdatedFile opened{.readable = true};
-    auto found = names_.find(path);
+    const auto found = names_.find(path);
     if (found == names_.end()) {
-        if (refuseNewFiles_) {
-            return {.error = EACCES};
-        }
-        change({folderOf(path), {{path, newInode(0644)}}});
-        found = names_.find(path);
-        opened.created = true;
+        return {.error = ENOENT};
     }
     opened.fd = nextFd_++;
     descriptors_[opened.fd] = {found->second, 0};

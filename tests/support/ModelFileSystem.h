@@ -43,6 +43,8 @@ class ModelFileSystem : public FileSystem {
     // The next call of this kind fails with error ("rename", "writeAt", "flushToDisk", ...).
     void failNext(const std::string& call, int error) { failures_[call] = error; }
     std::size_t openDescriptors() const { return descriptors_.size(); }
+    // A file was opened to be written over in place.
+    bool wroteInPlace() const { return openedForUpdate_; }
 
     bool isExistingFile(const std::string& path) override;
     FileResult openForReading(const std::string& path) override;
@@ -99,6 +101,7 @@ class ModelFileSystem : public FileSystem {
     std::optional<int> callsUntilCut_;
     bool poweredOff_ = false;
     bool refuseNewFiles_ = false;
+    bool openedForUpdate_ = false;
 };
 
 }  // namespace dmg::test
