@@ -8,39 +8,8 @@ set -u
 
 editor=$(realpath "$1")
 grab=$(realpath "$2")
-skip=77
-
-command -v Xvfb >/dev/null 2>&1 || { echo "Xvfb not installed: skipped"; exit $skip; }
-command -v xdotool >/dev/null 2>&1 || { echo "xdotool not installed: skipped"; exit $skip; }
-command -v timeout >/dev/null 2>&1 || { echo "timeout not installed: skipped"; exit $skip; }
-
-work=$(mktemp -d)
-xvfb_pid=
-editor_pid=
-cleanup() {
-    [ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null && wait "$editor_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-tries=0
-while [ ! -s "$work/display" ]; do
-    tries=$((tries + 1))
-    [ $tries -gt 100 ] && fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended: $(cat "$work/xvfb.log")"
-    sleep 0.1
-done
-DISPLAY=:$(head -n 1 "$work/display")
-export DISPLAY
+# shellcheck source=tests/app/xvfb_session.sh
+. "$(dirname "$0")/xvfb_session.sh"
 
 # caption_column <name> <row captions, printf format>: starts the editor in a folder with these
 # row captions and saves its caption column (client x 24, y 116, 150 x 205) as <name>.png.
