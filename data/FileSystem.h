@@ -78,6 +78,9 @@ class FileSystem {
     virtual int rename(const std::string& from, const std::string& to) = 0;
     // Makes the folder's entries (a rename into it, a new file) survive a power cut.
     virtual int flushFolder(const std::string& folder) = 0;
+    // Makes everything written to the file system that holds folder survive a power cut: one
+    // call for many files where a flush of each would cost more.
+    virtual int flushFileSystem(const std::string& folder) = 0;
     virtual int remove(const std::string& path) = 0;
     // Opens the existing regular file at path for reading and writing, or for writing alone
     // where it may not be read. It never creates, never truncates and never blocks.

@@ -188,6 +188,16 @@ int PosixFileSystem::flushFolder(const std::string& folder) {
     return error != 0 ? error : closed;
 }
 
+int PosixFileSystem::flushFileSystem(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    const int error = errorOf(::syncfs(fd));
+    const int closed = errorOf(::close(fd));
+    return error != 0 ? error : closed;
+}
+
 int PosixFileSystem::remove(const std::string& path) {
     return errorOf(::unlink(path.c_str()));
 }

@@ -165,6 +165,13 @@ int FaultyFileSystem::flushFolder(const std::string& folder) {
     return real().flushFolder(folder);
 }
 
+int FaultyFileSystem::flushFileSystem(const std::string& folder) {
+    if (const auto error = takeFailure(Step::FlushFileSystem)) {
+        return *error;
+    }
+    return real().flushFileSystem(folder);
+}
+
 int FaultyFileSystem::remove(const std::string& path) {
     if (const auto error = takeFailure(Step::Remove)) {
         return *error;

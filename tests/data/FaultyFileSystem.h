@@ -25,6 +25,7 @@ enum class Step {
     SetPermissions,
     Rename,
     FlushFolder,
+    FlushFileSystem,
     Remove,
     OpenForUpdate,
 };
@@ -57,6 +58,7 @@ class FaultyFileSystem : public FileSystem {
     int setPermissions(int fd, mode_t permissions) override;
     int rename(const std::string& from, const std::string& to) override;
     int flushFolder(const std::string& folder) override;
+    int flushFileSystem(const std::string& folder) override;
     int remove(const std::string& path) override;
     UpdatedFile openForUpdate(const std::string& path) override;
 

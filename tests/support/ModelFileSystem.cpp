@@ -297,6 +297,19 @@ int ModelFileSystem::flushFolder(const std::string& folder) {
     return 0;
 }
 
+int ModelFileSystem::flushFileSystem(const std::string&) {
+    if (const int error = enter("flushFileSystem")) {
+        return error;
+    }
+    // One file system holds every path: all that was written becomes durable.
+    for (auto& [number, inode] : inodes_) {
+        inode.durableData = inode.data;
+    }
+    durableNames_ = names_;
+    pending_.clear();
+    return 0;
+}
+
 int ModelFileSystem::remove(const std::string& path) {
     if (const int error = enter("remove")) {
         return error;
