@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
         std::printf("ratio: not measured (run both benchmarks)\n");
         return 0;
     }
-    std::printf("editor start-up / bare window: %.2f\n", editor->second / bare->second);
+    std::printf("editor windows built offscreen / bare window: %.2f\n",
+                editor->second / bare->second);
     return 0;
 }
