@@ -187,8 +187,8 @@ std::unique_ptr<TemporaryFile> stageTemporary(FileSystem& files, const std::stri
                                               const ImageBytes& bytes, Durability durability,
                                               int& refusal) {
     const std::string prefix = "." + nameOf(target).substr(0, kMaxNameInTemporary) + ".";
-    // Held back until the temporary file is remembered, so that a signal cannot leave it behind.
-    std::optional<TerminatingSignalsHeld> held(std::in_place);
+    // A terminating signal waits until the temporary file is remembered and so removed.
+    std::optional<TemporaryFilesHeld> held(std::in_place);
     CreatedFile created = files.createTemporary(folderOf(target), prefix);
     if (created.error != 0) {
         if (!refusedByFolder(created.error)) {

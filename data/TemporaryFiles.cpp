@@ -1,34 +1,31 @@
 #include "TemporaryFiles.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <thread>
 #include <vector>
 
 namespace dmg {
 
 namespace {
 
-constexpr int kTerminatingSignals[] = {SIGTERM, SIGINT, SIGHUP};
-
-// Changed only while the terminating signals are held back, so a handler never sees it half
-// changed; constructed before main, never inside a handler.
+// The one list of the process and what guards it; the watch removes files only while holding
+// it, so it never sees the list half changed. Constructed before main.
+std::recursive_mutex guard;
 std::vector<std::string> remembered;
 
-sigset_t terminatingSignals() {
-    sigset_t signals;
-    sigemptyset(&signals);
-    for (const int signal : kTerminatingSignals) {
-        sigaddset(&signals, signal);
+// Runs on the watch's own thread, with the terminating signals blocked like everywhere else.
+[[noreturn]] void watchForTerminatingSignals(sigset_t signals) {
+    int signal = 0;
+    while (sigwait(&signals, &signal) != 0) {
     }
-    return signals;
-}
-
-extern "C" void removeTemporaryFilesAndEnd(int signal) {
+    guard.lock();  // held to the end: no new temporary file after this
     for (const std::string& path : remembered) {
         ::unlink(path.c_str());
     }
-    // The usual end for this signal: its default action, delivered once the handler unblocks it.
+    // The usual end for this signal: its default action, taken by this thread.
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
@@ -36,28 +33,22 @@ extern "C" void removeTemporaryFilesAndEnd(int signal) {
     sigset_t only;
     sigemptyset(&only);
     sigaddset(&only, signal);
-    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
     ::raise(signal);
+    ::_exit(128 + signal);  // only reached if the default action was to go on
 }
 
 }  // namespace
 
-TerminatingSignalsHeld::TerminatingSignalsHeld() {
-    const sigset_t signals = terminatingSignals();
-    ::pthread_sigmask(SIG_BLOCK, &signals, &saved_);
-}
-
-TerminatingSignalsHeld::~TerminatingSignalsHeld() {
-    ::pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
-}
+TemporaryFilesHeld::TemporaryFilesHeld() : lock_(guard) {}
 
 void rememberTemporaryFile(const std::string& path) {
-    const TerminatingSignalsHeld held;
+    const std::lock_guard lock(guard);
     remembered.push_back(path);
 }
 
 void forgetTemporaryFile(const std::string& path) {
-    const TerminatingSignalsHeld held;
+    const std::lock_guard lock(guard);
     const auto found = std::find(remembered.begin(), remembered.end(), path);
     if (found != remembered.end()) {
         remembered.erase(found);
@@ -65,17 +56,23 @@ void forgetTemporaryFile(const std::string& path) {
 }
 
 void removeTemporaryFilesOnSignals() {
-    struct sigaction action {};
-    action.sa_handler = removeTemporaryFilesAndEnd;
-    action.sa_mask = terminatingSignals();  // one handler at a time
-    for (const int signal : kTerminatingSignals) {
+    sigset_t watched;
+    sigemptyset(&watched);
+    bool any = false;
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         struct sigaction previous {};
         ::sigaction(signal, nullptr, &previous);
         // A signal the caller's parent chose to ignore (nohup) stays ignored.
         if (previous.sa_handler != SIG_IGN) {
-            ::sigaction(signal, &action, nullptr);
+            sigaddset(&watched, signal);
+            any = true;
         }
     }
+    if (!any) {
+        return;
+    }
+    ::pthread_sigmask(SIG_BLOCK, &watched, nullptr);
+    std::thread(watchForTerminatingSignals, watched).detach();
 }
 
 }  // namespace dmg

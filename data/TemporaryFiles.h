@@ -1,32 +1,29 @@
 #pragma once
 
-#include <signal.h>
-
+#include <mutex>
 #include <string>
 
 namespace dmg {
 
 // The temporary files this process has created and not yet renamed or removed. A terminating
-// signal (SIGTERM, SIGINT, SIGHUP) removes them before the process ends, once the handlers are
-// installed.
+// signal (SIGTERM, SIGINT, SIGHUP) removes them before the process ends, once the watch is on.
 void rememberTemporaryFile(const std::string& path);
 void forgetTemporaryFile(const std::string& path);
 
-// Installs the handlers: each removes every remembered temporary file, then ends the process
-// with the signal's usual status. Called once by each program at start.
+// Starts the watch: the terminating signals are blocked in the calling thread and so in every
+// thread it starts later, and one thread of its own waits for them, removes every remembered
+// temporary file and then ends the process with the signal's usual status. Called once by each
+// program at its start, before any other thread exists.
 void removeTemporaryFilesOnSignals();
 
-// Holds the terminating signals back for its scope, so that creating a temporary file and
-// remembering it (or renaming it and forgetting it) happen as one step for the handlers.
-class TerminatingSignalsHeld {
+// Keeps the watch from removing files for its scope, so that creating a temporary file and
+// remembering it happen as one step: a signal meanwhile waits until the file is remembered.
+class TemporaryFilesHeld {
   public:
-    TerminatingSignalsHeld();
-    TerminatingSignalsHeld(const TerminatingSignalsHeld&) = delete;
-    TerminatingSignalsHeld& operator=(const TerminatingSignalsHeld&) = delete;
-    ~TerminatingSignalsHeld();
+    TemporaryFilesHeld();
 
   private:
-    sigset_t saved_;  // the caller's signal mask
+    std::unique_lock<std::recursive_mutex> lock_;
 };
 
 }  // namespace dmg
