@@ -1,22 +1,24 @@
 #include "ToolRun.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <bit>
+#include <cerrno>
 #include <stdexcept>
 
 extern char** environ;
 
 namespace dmg::cli::testing {
 
-ToolResult RunTool(const std::vector<std::string>& args) {
-    // The streams go to files rather than pipes, so that large outputs cannot block the tool.
-    const TempFolder streams("dmgtool-streams");
-    const std::string outPath = streams.path("out");
-    const std::string errPath = streams.path("err");
+namespace {
+
+// Starts the built dmgtool with its standard output and error opened on these paths.
+pid_t spawnTool(const std::vector<std::string>& args, const std::string& outPath,
+                const std::string& errPath) {
     std::vector<std::string> argvText{DMGTOOL_PATH};
     argvText.insert(argvText.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -38,12 +40,58 @@ ToolResult RunTool(const std::vector<std::string>& args) {
     if (spawned != 0) {
         throw std::runtime_error("cannot start " + std::string(DMGTOOL_PATH));
     }
+    return pid;
+}
+
+int waitForStatus(pid_t pid) {
     int wait = 0;
-    waitpid(pid, &wait, 0);
+    while (waitpid(pid, &wait, 0) < 0) {
+        if (errno != EINTR) {
+            throw std::runtime_error("cannot wait for dmgtool");
+        }
+    }
+    return WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait);
+}
+
+// The streams go to files rather than pipes, so that large outputs cannot block the tool.
+ToolResult runCollecting(const std::vector<std::string>& args, const std::string* outputPath) {
+    const TempFolder streams("dmgtool-streams");
+    const pid_t pid =
+        spawnTool(args, outputPath ? *outputPath : streams.path("out"), streams.path("err"));
     ToolResult result;
-    result.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait);
-    result.out = streams.readText("out");
+    result.status = waitForStatus(pid);
+    result.out = outputPath ? "" : streams.readText("out");
     result.err = streams.readText("err");
+    return result;
+}
+
+}  // namespace
+
+ToolResult RunTool(const std::vector<std::string>& args) {
+    return runCollecting(args, nullptr);
+}
+
+ToolResult RunToolWritingTo(const std::vector<std::string>& args, const std::string& outputPath) {
+    return runCollecting(args, &outputPath);
+}
+
+StartedTool::StartedTool(const std::vector<std::string>& args)
+    : streams_("dmgtool-streams"),
+      pid_(spawnTool(args, streams_.path("out"), streams_.path("err"))) {}
+
+StartedTool::~StartedTool() {
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitForStatus(pid_);
+    }
+}
+
+ToolResult StartedTool::wait() {
+    ToolResult result;
+    result.status = waitForStatus(pid_);
+    pid_ = -1;
+    result.out = streams_.readText("out");
+    result.err = streams_.readText("err");
     return result;
 }
 
