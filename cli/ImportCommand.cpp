@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "Command.h"
 #include "CsvTable.h"
 #include "DamageFiles.h"
+#include "FileIdentity.h"
 #include "TextFile.h"
 #include "ValueText.h"
 #include "data/Error.h"
+#include "data/UpdateLock.h"
 
 namespace dmg::cli {
 
@@ -161,6 +164,11 @@ int runImport(const Arguments& args, std::ostream&, std::ostream&) {
     const std::string outPath = args.required("-o");
     args.requirePositionals(1, "one CSV");
     const std::string& csvPath = args.positionals()[0];
+    // Writing OUT over its own BASE is a read-change-write of one file: another run on it waits.
+    std::optional<UpdateLock> lock;
+    if (NameTheSameFile(basePath, outPath)) {
+        lock.emplace(basePath);
+    }
     const DamageImage base = LoadDamageFile(basePath);
     const std::string csv = readCsvFile(csvPath);
     DamageImage imported;
