@@ -152,7 +152,8 @@ namespace {
 constexpr KnownOption kImportOptions[] = {{"--base", true}, {"-o", true}};
 
 std::string readCsvFile(const std::string& path) {
-    std::optional<std::string> text = ReadTextFile(path, kCsvSizeLimit);
+    std::optional<std::string> text =
+        NamingFile(path, [&] { return ReadTextFile(path, kCsvSizeLimit); });
     if (!text) {
         throw Error(path + " is larger than 1 MiB, more than any dump");
     }
@@ -169,7 +170,8 @@ int runImport(const Arguments& args, std::ostream&, std::ostream&) {
     if (NameTheSameFile(basePath, outPath)) {
         lock.emplace(basePath);
     }
-    const DamageImage base = LoadDamageFile(basePath);
+    // Three files take part: each message names the one it is about.
+    const DamageImage base = NamingFile(basePath, [&] { return LoadDamageFile(basePath); });
     const std::string csv = readCsvFile(csvPath);
     DamageImage imported;
     try {
@@ -177,7 +179,7 @@ int runImport(const Arguments& args, std::ostream&, std::ostream&) {
     } catch (const CsvError& fault) {
         throw Error(csvPath + ": " + fault.what());
     }
-    SaveDamageFile(imported, outPath);
+    NamingFile(outPath, [&] { SaveDamageFile(imported, outPath); });
     return kExitSuccess;
 }
 

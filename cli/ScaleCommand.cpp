@@ -14,20 +14,6 @@
 
 namespace dmg::cli {
 
-namespace {
-
-// Runs one step and puts the file's name before its error text.
-template <typename Step>
-void naming(const std::string& path, Step step) {
-    try {
-        step();
-    } catch (const Error& fault) {
-        throw Error(path + ": " + fault.what());
-    }
-}
-
-}  // namespace
-
 void ScaleFile(const std::string& inPath, const std::string& outPath, const ScaleRequest& request) {
     // Another run on the same file waits until this one has saved, so that neither update is
     // lost: the read, the scale and the save are one step.
@@ -36,17 +22,15 @@ void ScaleFile(const std::string& inPath, const std::string& outPath, const Scal
         lock.emplace(inPath);
     }
     DamageDocument document;
-    bool exists = false;
-    naming(inPath, [&] { exists = document.LoadImage(inPath); });
-    if (!exists) {
+    if (!NamingFile(inPath, [&] { return document.LoadImage(inPath); })) {
         throw Error(MissingFileMessage(inPath));
     }
     // The editor rewrites a grid cell per notification; here there is no grid to refresh.
-    naming(inPath, [&] {
+    NamingFile(inPath, [&] {
         document.ScaleBlock(request.top, request.bottom, request.left, request.right,
                             request.percent, [](int, int) {});
     });
-    naming(outPath, [&] { document.SaveImage(outPath); });
+    NamingFile(outPath, [&] { document.SaveImage(outPath); });
 }
 
 namespace {
