@@ -20,6 +20,25 @@ std::vector<std::string> HalveCol13(const std::string& path) {
     return {"scale", "--records", "1", "--columns", "13", "--percent", "50", path};
 }
 
+// Runs the two commands side by side on a fresh a.dat, pairs times, and counts the pairs whose
+// result is not the expected one, what the two give one after the other.
+int PairsLosingAnUpdate(const TempFolder& dir, const std::vector<std::string>& firstArgs,
+                        const std::vector<std::string>& secondArgs, const DamageImage& expected,
+                        int pairs) {
+    int lost = 0;
+    for (int pair = 0; pair < pairs; ++pair) {
+        dir.write("a.dat", StartImage().bytes);
+        StartedTool first(firstArgs);
+        StartedTool second(secondArgs);
+        for (StartedTool* tool : {&first, &second}) {
+            const ToolResult result = tool->wait();
+            EXPECT_EQ(result.status, 0) << result.err;
+        }
+        lost += dir.readText("a.dat") != ImageBytes(expected);
+    }
+    return lost;
+}
+
 // Two runs that read, change and write one file, started together, must give what they give
 // one after the other: the second waits for the first's save instead of losing its update.
 TEST(ConcurrentUpdate, TwoScalesOfOneFileBothCount) {
@@ -27,18 +46,8 @@ TEST(ConcurrentUpdate, TwoScalesOfOneFileBothCount) {
     const std::string path = dir.path("a.dat");
     DamageImage expected = StartImage();
     expected.record(1).setSingle(Field::col13, kStartValue / 4);
-    int lost = 0;
-    for (int pair = 0; pair < kPairs; ++pair) {
-        dir.write("a.dat", StartImage().bytes);
-        StartedTool first(HalveCol13(path));
-        StartedTool second(HalveCol13(path));
-        const ToolResult firstResult = first.wait();
-        const ToolResult secondResult = second.wait();
-        ASSERT_EQ(firstResult.status, 0) << firstResult.err;
-        ASSERT_EQ(secondResult.status, 0) << secondResult.err;
-        lost += dir.readText("a.dat") != ImageBytes(expected);
-    }
-    EXPECT_EQ(lost, 0) << "pairs of " << kPairs << " that lost an update";
+    EXPECT_EQ(PairsLosingAnUpdate(dir, HalveCol13(path), HalveCol13(path), expected, kPairs), 0)
+        << "pairs of " << kPairs << " that lost an update";
 }
 
 // An import whose base is its output is a read-change-write of that file like a scale.
@@ -51,18 +60,8 @@ TEST(ConcurrentUpdate, AnImportIntoItsBaseAndAScaleBothCount) {
     DamageImage expected = StartImage();
     expected.record(1).setByte(Field::col2, 77);
     expected.record(1).setSingle(Field::col13, kStartValue / 2);
-    int lost = 0;
-    for (int pair = 0; pair < kImportPairs; ++pair) {
-        dir.write("a.dat", StartImage().bytes);
-        StartedTool scale(HalveCol13(path));
-        StartedTool importing(import);
-        const ToolResult scaleResult = scale.wait();
-        const ToolResult importResult = importing.wait();
-        ASSERT_EQ(scaleResult.status, 0) << scaleResult.err;
-        ASSERT_EQ(importResult.status, 0) << importResult.err;
-        lost += dir.readText("a.dat") != ImageBytes(expected);
-    }
-    EXPECT_EQ(lost, 0) << "pairs of " << kImportPairs << " that lost an update";
+    EXPECT_EQ(PairsLosingAnUpdate(dir, HalveCol13(path), import, expected, kImportPairs), 0)
+        << "pairs of " << kImportPairs << " that lost an update";
 }
 
 }  // namespace

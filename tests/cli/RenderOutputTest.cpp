@@ -15,15 +15,7 @@ namespace {
 // What stands at the output's name before the render; every kind but a regular file is refused.
 enum class Node { CharacterDevice, Fifo, Folder, LinkToCharacterDevice, LinkToFifo };
 
-struct NodeCase {
-    const char* name;
-    Node node;
-};
-
-// Test names in listings show the case's name, not its bytes.
-void PrintTo(const NodeCase& param, std::ostream* out) {
-    *out << param.name;
-}
+using NodeCase = NamedKind<Node>;
 
 class RenderOutputNode : public ::testing::TestWithParam<NodeCase> {
   protected:
@@ -33,7 +25,7 @@ class RenderOutputNode : public ::testing::TestWithParam<NodeCase> {
     // process may not.
     bool makeNode() const {
         const std::string node = dir_.path("node");
-        switch (GetParam().node) {
+        switch (GetParam().kind) {
             case Node::CharacterDevice:
                 return makeCharacterDevice(node);
             case Node::Fifo:
@@ -57,7 +49,7 @@ class RenderOutputNode : public ::testing::TestWithParam<NodeCase> {
     }
 
     mode_t expectedType() const {
-        switch (GetParam().node) {
+        switch (GetParam().kind) {
             case Node::CharacterDevice:
             case Node::LinkToCharacterDevice:
                 return S_IFCHR;

@@ -10,20 +10,12 @@ namespace {
 // How the second name of a.dat is made in the folder.
 enum class SecondName { SameText, DotStep, ParentStep, SymbolicLink, HardLink };
 
-struct NamedTwiceCase {
-    const char* name;
-    SecondName second;
-};
-
-// Test names in listings show the case's name, not its bytes.
-void PrintTo(const NamedTwiceCase& param, std::ostream* out) {
-    *out << param.name;
-}
+using NamedTwiceCase = NamedKind<SecondName>;
 
 class ScaleNamedTwice : public ::testing::TestWithParam<NamedTwiceCase> {
   protected:
     std::string makeSecondName() const {
-        switch (GetParam().second) {
+        switch (GetParam().kind) {
             case SecondName::SameText:
                 return dir_.path("a.dat");
             case SecondName::DotStep:

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,19 @@ struct ToolResult {
     std::string out;
     std::string err;
 };
+
+// A test case that is one kind of setting of a fixture, named for the listings.
+template <typename Kind>
+struct NamedKind {
+    const char* name;
+    Kind kind;
+};
+
+// Test names in listings show the case's name, not its bytes.
+template <typename Kind>
+void PrintTo(const NamedKind<Kind>& param, std::ostream* out) {
+    *out << param.name;
+}
 
 // Runs the built dmgtool with these arguments and collects what it printed.
 ToolResult RunTool(const std::vector<std::string>& args);
