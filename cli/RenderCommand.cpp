@@ -69,13 +69,11 @@ constexpr std::string_view kStandardOutput = "-";
 // a regular file or a name still free is written.
 void refuseAnythingButAFile(const std::string& path) {
     const ModeResult status = posixFileSystem().status(path);
-    if (status.error == ENOENT) {
+    if (status.error == ENOENT || (status.error == 0 && S_ISREG(status.mode))) {
         return;
     }
-    const int error = status.error != 0 ? status.error : S_ISREG(status.mode) ? 0 : EACCES;
-    if (error != 0) {
-        throw Error(path + ": " + fileErrorMessage(error, FileAccess::Writing));
-    }
+    const int error = status.error != 0 ? status.error : EACCES;
+    throw Error(path + ": " + fileErrorMessage(error, FileAccess::Writing));
 }
 
 // Through a temporary file renamed at the end, so that a failed write leaves no broken picture.

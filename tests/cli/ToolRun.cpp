@@ -96,7 +96,9 @@ StartedTool::StartedTool(const std::vector<std::string>& args)
 StartedTool::~StartedTool() {
     if (pid_ > 0) {
         kill(pid_, SIGKILL);
-        waitForStatus(pid_);
+        int ignored = 0;
+        while (waitpid(pid_, &ignored, 0) < 0 && errno == EINTR) {
+        }
     }
 }
 
