@@ -44,6 +44,10 @@ std::vector<CsvRow> SplitCsv(std::string_view text) {
         if (line.ends_with('\r')) {
             line.remove_suffix(1);
         }
+        // Line ends of CR alone (old Mac text) would run every row into one line.
+        if (line.find('\r') != std::string_view::npos) {
+            throw CsvError(lineNumber, "", "a CR without LF: line ends must be LF or CR LF");
+        }
         if (line.empty()) {
             continue;
         }

@@ -23,9 +23,10 @@ struct CsvRow {
     std::vector<std::string_view> cells;
 };
 
-// The non-empty lines of a CSV text split at every comma. Lines end in LF or CR LF. Cells are
-// taken exactly as they stand: no blanks are trimmed and quotes have no meaning here. A UTF-8
-// byte order mark at the start, as some spreadsheets write, is skipped.
+// The non-empty lines of a CSV text split at every comma. Lines end in LF or CR LF (the last
+// may end in nothing or CR); any other CR throws CsvError. Cells are taken exactly as they
+// stand: no blanks are trimmed and quotes have no meaning here. A UTF-8 byte order mark at the
+// start, as some spreadsheets write, is skipped.
 std::vector<CsvRow> SplitCsv(std::string_view text);
 
 }  // namespace dmg::cli

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "data/DamageImage.h"
+#include "data/Error.h"
 
 namespace dmg::cli {
 
@@ -15,5 +16,20 @@ void SaveDamageFile(const DamageImage& image, const std::string& path);
 
 // "PATH does not exist", the message for a missing input of any kind.
 std::string MissingFileMessage(const std::string& path);
+
+// Runs step, a file operation on path, and puts "PATH: " before the text of a dmg::Error it
+// throws, so that a command with several files says which one failed ("PATH does not exist"
+// names it already).
+template <typename Step>
+auto NamingFile(const std::string& path, Step step) -> decltype(step()) {
+    try {
+        return step();
+    } catch (const Error& fault) {
+        if (fault.what() == MissingFileMessage(path)) {
+            throw;
+        }
+        throw Error(path + ": " + fault.what());
+    }
+}
 
 }  // namespace dmg::cli

@@ -32,16 +32,9 @@ std::vector<std::string> DiffLines(const DamageImage& a, const DamageImage& b) {
 
 namespace {
 
+// With two inputs the message has to say which one failed.
 DamageImage loadNamed(const std::string& path) {
-    try {
-        return LoadDamageFile(path);
-    } catch (const Error& fault) {
-        // With two inputs the message has to say which one failed.
-        if (fault.what() == MissingFileMessage(path)) {
-            throw;
-        }
-        throw Error(path + ": " + fault.what());
-    }
+    return NamingFile(path, [&] { return LoadDamageFile(path); });
 }
 
 int runDiff(const Arguments& args, std::ostream& out, std::ostream&) {

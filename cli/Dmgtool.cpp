@@ -37,6 +37,31 @@ int reportUsageError(std::string_view message, std::ostream& err) {
     return kExitUsage;
 }
 
+// Output that never reached standard output (a full disk, a closed pipe) is an error, found
+// when the stream is flushed at the end.
+bool outputFailed(std::ostream& out, std::ostream& err) {
+    out.flush();
+    if (out) {
+        return false;
+    }
+    PrintMessage(err, "cannot write to standard output");
+    return true;
+}
+
+int runCommand(const Command& command, std::span<const std::string> args, std::ostream& out,
+               std::ostream& err) {
+    try {
+        const Arguments parsed = Arguments::Parse(args, command.options);
+        const int status = command.run(parsed, out, err);
+        return outputFailed(out, err) ? command.errorStatus : status;
+    } catch (const UsageError& fault) {
+        return reportUsageError(std::string(command.name) + ": " + fault.what(), err);
+    } catch (const std::exception& fault) {
+        PrintMessage(err, fault.what());
+        return command.errorStatus;
+    }
+}
+
 const Command* findCommand(std::span<const Command* const> commands, std::string_view name) {
     const auto found =
         std::find_if(commands.begin(), commands.end(),
@@ -63,28 +88,20 @@ int RunDmgtool(std::span<const std::string> args, std::span<const Command* const
                std::ostream& out, std::ostream& err) {
     if (asksForHelp(args)) {
         printHelp(commands, out);
-        return kExitSuccess;
+        return outputFailed(out, err) ? kExitFailure : kExitSuccess;
     }
     if (args.empty()) {
         return reportUsageError("no command given", err);
     }
     if (args.front() == "--version") {
         out << kToolName << ' ' << DMG_VERSION << '\n';
-        return kExitSuccess;
+        return outputFailed(out, err) ? kExitFailure : kExitSuccess;
     }
     const Command* command = findCommand(commands, args.front());
     if (command == nullptr) {
         return reportUsageError("unknown command \"" + args.front() + "\"", err);
     }
-    try {
-        const Arguments parsed = Arguments::Parse(args.subspan(1), command->options);
-        return command->run(parsed, out, err);
-    } catch (const UsageError& fault) {
-        return reportUsageError(std::string(command->name) + ": " + fault.what(), err);
-    } catch (const std::exception& fault) {
-        PrintMessage(err, fault.what());
-        return command->errorStatus;
-    }
+    return runCommand(*command, args.subspan(1), out, err);
 }
 
 void PrintMessage(std::ostream& err, std::string_view message) {

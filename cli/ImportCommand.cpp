@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "Command.h"
 #include "CsvTable.h"
 #include "DamageFiles.h"
+#include "FileIdentity.h"
 #include "TextFile.h"
 #include "ValueText.h"
 #include "data/Error.h"
+#include "data/UpdateLock.h"
 
 namespace dmg::cli {
 
@@ -149,7 +152,8 @@ namespace {
 constexpr KnownOption kImportOptions[] = {{"--base", true}, {"-o", true}};
 
 std::string readCsvFile(const std::string& path) {
-    std::optional<std::string> text = ReadTextFile(path, kCsvSizeLimit);
+    std::optional<std::string> text =
+        NamingFile(path, [&] { return ReadTextFile(path, kCsvSizeLimit); });
     if (!text) {
         throw Error(path + " is larger than 1 MiB, more than any dump");
     }
@@ -161,7 +165,13 @@ int runImport(const Arguments& args, std::ostream&, std::ostream&) {
     const std::string outPath = args.required("-o");
     args.requirePositionals(1, "one CSV");
     const std::string& csvPath = args.positionals()[0];
-    const DamageImage base = LoadDamageFile(basePath);
+    // Writing OUT over its own BASE is a read-change-write of one file: another run on it waits.
+    std::optional<UpdateLock> lock;
+    if (NameTheSameFile(basePath, outPath)) {
+        lock.emplace(basePath);
+    }
+    // Three files take part: each message names the one it is about.
+    const DamageImage base = NamingFile(basePath, [&] { return LoadDamageFile(basePath); });
     const std::string csv = readCsvFile(csvPath);
     DamageImage imported;
     try {
@@ -169,7 +179,7 @@ int runImport(const Arguments& args, std::ostream&, std::ostream&) {
     } catch (const CsvError& fault) {
         throw Error(csvPath + ": " + fault.what());
     }
-    SaveDamageFile(imported, outPath);
+    NamingFile(outPath, [&] { SaveDamageFile(imported, outPath); });
     return kExitSuccess;
 }
 

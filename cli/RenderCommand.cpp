@@ -1,10 +1,17 @@
 #include "RenderCommand.h"
 
+#include <sys/stat.h>
+
+#include <QBuffer>
+#include <QByteArray>
 #include <QSaveFile>
 #include <QString>
+#include <cerrno>
 
 #include "DamageFiles.h"
 #include "data/Error.h"
+#include "data/FileError.h"
+#include "data/PosixFileSystem.h"
 #include "hitbox/Canvas.h"
 #include "hitbox/HitBoxDrawing.h"
 
@@ -54,20 +61,50 @@ RenderRequest readRequest(const Arguments& args) {
     return request;
 }
 
+// The name that sends the picture to standard output.
+constexpr std::string_view kStandardOutput = "-";
+
+// The rename at the end of the save would put a regular file in the place of a device, a FIFO
+// or a folder that the name (after its links) stands for; as the damage file's save does, only
+// a regular file or a name still free is written.
+void refuseAnythingButAFile(const std::string& path) {
+    const ModeResult status = posixFileSystem().status(path);
+    if (status.error == ENOENT || (status.error == 0 && S_ISREG(status.mode))) {
+        return;
+    }
+    const int error = status.error != 0 ? status.error : EACCES;
+    throw Error(path + ": " + fileErrorMessage(error, FileAccess::Writing));
+}
+
 // Through a temporary file renamed at the end, so that a failed write leaves no broken picture.
 void savePng(const QImage& picture, const std::string& path) {
+    refuseAnythingButAFile(path);
     QSaveFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit()) {
         throw Error("cannot write " + path + ": " + file.errorString().toStdString());
     }
 }
 
-int runRender(const Arguments& args, std::ostream&, std::ostream&) {
+// Encoded whole first, so that a picture that cannot be encoded writes nothing.
+void writePng(const QImage& picture, std::ostream& out) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG")) {
+        throw Error("cannot encode the picture as PNG");
+    }
+    out.write(png.constData(), png.size());
+}
+
+int runRender(const Arguments& args, std::ostream& out, std::ostream&) {
     const RenderRequest request = readRequest(args);
     const std::string outPath = args.required("-o");
     args.requirePositionals(1, "one FILE");
     const QImage picture = RenderPicture(LoadDamageFile(args.positionals()[0]), request);
-    savePng(picture, outPath);
+    if (outPath == kStandardOutput) {
+        writePng(picture, out);
+    } else {
+        savePng(picture, outPath);
+    }
     return kExitSuccess;
 }
 
@@ -90,8 +127,9 @@ QImage RenderPicture(const DamageImage& image, const RenderRequest& request) {
 
 const Command& RenderCommand() {
     static const Command command{
-        "render", "FILE [--view top|right|back] [--zoom N] [--size WxH] -o OUT.png",
-        "The hit-box viewer's picture as a PNG; top, zoom 35 (1 to 150), 500x500 by default.",
+        "render", "FILE [--view top|right|back] [--zoom N] [--size WxH] -o OUT.png|-",
+        "The hit-box viewer's picture as a PNG (to standard output for -o -); top, zoom 35\n"
+        "      (1 to 150), 500x500 by default.",
         kRenderOptions, runRender};
     return command;
 }

@@ -1,41 +1,36 @@
 #include "ScaleCommand.h"
 
 #include <exception>
+#include <map>
+#include <optional>
+#include <variant>
 
 #include "Command.h"
 #include "DamageFiles.h"
+#include "FileIdentity.h"
 #include "data/DamageDocument.h"
 #include "data/Error.h"
+#include "data/UpdateLock.h"
 
 namespace dmg::cli {
 
-namespace {
-
-// Runs one step and puts the file's name before its error text.
-template <typename Step>
-void naming(const std::string& path, Step step) {
-    try {
-        step();
-    } catch (const Error& fault) {
-        throw Error(path + ": " + fault.what());
-    }
-}
-
-}  // namespace
-
 void ScaleFile(const std::string& inPath, const std::string& outPath, const ScaleRequest& request) {
+    // Another run on the same file waits until this one has saved, so that neither update is
+    // lost: the read, the scale and the save are one step.
+    std::optional<UpdateLock> lock;
+    if (NameTheSameFile(inPath, outPath)) {
+        lock.emplace(inPath);
+    }
     DamageDocument document;
-    bool exists = false;
-    naming(inPath, [&] { exists = document.LoadImage(inPath); });
-    if (!exists) {
+    if (!NamingFile(inPath, [&] { return document.LoadImage(inPath); })) {
         throw Error(MissingFileMessage(inPath));
     }
     // The editor rewrites a grid cell per notification; here there is no grid to refresh.
-    naming(inPath, [&] {
+    NamingFile(inPath, [&] {
         document.ScaleBlock(request.top, request.bottom, request.left, request.right,
                             request.percent, [](int, int) {});
     });
-    naming(outPath, [&] { document.SaveImage(outPath); });
+    NamingFile(outPath, [&] { document.SaveImage(outPath); });
 }
 
 namespace {
@@ -52,6 +47,20 @@ ScaleRequest readRequest(const Arguments& args) {
     return {records.first, records.last, columns.first, columns.last, percent};
 }
 
+// A file named twice would be scaled twice, the factor compounding without a word. The names of
+// missing files are compared as texts; they are reported as missing later.
+void refuseAFileNamedTwice(const std::vector<std::string>& files) {
+    using Key = std::variant<FileIdentity, std::string>;
+    std::map<Key, std::string> seen;
+    for (const std::string& path : files) {
+        const std::optional<FileIdentity> identity = IdentityOf(path);
+        const auto [earlier, isFirst] = seen.emplace(identity ? Key(*identity) : Key(path), path);
+        if (!isFirst) {
+            throw UsageError(path + " names the same file as " + earlier->second);
+        }
+    }
+}
+
 int runScale(const Arguments& args, std::ostream&, std::ostream& err) {
     const ScaleRequest request = readRequest(args);
     const std::vector<std::string>& files = args.positionals();
@@ -62,6 +71,7 @@ int runScale(const Arguments& args, std::ostream&, std::ostream& err) {
     if (outPath && files.size() != 1) {
         throw UsageError("-o takes a single FILE, got " + std::to_string(files.size()));
     }
+    refuseAFileNamedTwice(files);
     // Each file stands alone: one that fails is reported and the others go on.
     int status = kExitSuccess;
     for (const std::string& path : files) {

@@ -15,7 +15,9 @@ struct ScaleRequest {
 
 // Loads inPath, scales it and saves to outPath (which may be inPath). The image is scaled in
 // memory and saved only when every field of the block was handled, so a failure leaves outPath
-// as it was. It throws dmg::Error with the system's text after the name of the file concerned.
+// as it was. Where outPath names inPath's file, that file is locked against other runs from the
+// read to the save. It throws dmg::Error with the system's text after the name of the file
+// concerned.
 void ScaleFile(const std::string& inPath, const std::string& outPath, const ScaleRequest& request);
 
 }  // namespace dmg::cli

@@ -14,16 +14,16 @@ constexpr std::uint32_t kFractionBits = 0x007FFFFF;
 constexpr std::uint32_t kPositiveInfinity = 0x7F800000;
 constexpr std::uint32_t kNegativeInfinity = 0xFF800000;
 constexpr std::string_view kNanPrefix = "nan:0x";
+constexpr char kHexDigits[] = "0123456789abcdef";
 
 bool isNanPattern(std::uint32_t bits) {
     return (bits & kExponentBits) == kExponentBits && (bits & kFractionBits) != 0;
 }
 
 std::string nanText(std::uint32_t bits) {
-    static constexpr char kDigits[] = "0123456789abcdef";
     std::string text(kNanPrefix);
     for (int shift = 28; shift >= 0; shift -= 4) {
-        text += kDigits[(bits >> shift) & 0xF];
+        text += kHexDigits[(bits >> shift) & 0xF];
     }
     return text;
 }
@@ -88,20 +88,33 @@ std::uint32_t ParseSingleText(std::string_view text) {
 
 std::string QuoteForMessage(std::string_view text) {
     constexpr std::size_t kLongest = 40;
-    if (text.size() > kLongest) {
-        return "\"" + std::string(text.substr(0, kLongest)) + "...\"";
+    const bool isCut = text.size() > kLongest;
+    std::string quoted = "\"";
+    for (const char c : text.substr(0, kLongest)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x7F) {
+            quoted += "\\x";
+            quoted += kHexDigits[byte >> 4];
+            quoted += kHexDigits[byte & 0xF];
+        } else {
+            quoted += c;
+        }
     }
-    return "\"" + std::string(text) + "\"";
+    return quoted + (isCut ? "...\"" : "\"");
 }
 
 int ParseWholeNumber(std::string_view text, int lowest, int highest) {
-    long long value = 0;
-    const char* last = text.data() + text.size();
-    const auto [end, error] = std::from_chars(text.data(), last, value);
+    // A sign is no digit: "-0" and "+1" are refused alike, as numbers outside the range.
+    const bool isSigned = text.starts_with('-') || text.starts_with('+');
+    const std::string_view digits = isSigned ? text.substr(1) : text;
+    unsigned long long value = 0;
+    const char* last = digits.data() + digits.size();
+    const auto [end, error] = std::from_chars(digits.data(), last, value);
     if (error == std::errc::invalid_argument || end != last) {
         throw ValueError(QuoteForMessage(text) + " is not a whole number");
     }
-    if (error != std::errc() || value < lowest || value > highest) {
+    if (isSigned || error != std::errc() || value < static_cast<unsigned long long>(lowest) ||
+        value > static_cast<unsigned long long>(highest)) {
         throw ValueError(QuoteForMessage(text) + " is outside " + std::to_string(lowest) + " to " +
                          std::to_string(highest));
     }

@@ -24,10 +24,12 @@ std::string SingleText(std::uint32_t bits);
 std::uint32_t ParseSingleText(std::string_view text);
 
 // The text in double quotes for a message; a long text is cut, so that one bad cell cannot
-// make a message of a megabyte.
+// make a message of a megabyte. A byte below 0x20, 0x7F and above is shown as \xNN, so that the
+// message stays one line of plain text and a NUL cannot end it early.
 std::string QuoteForMessage(std::string_view text);
 
-// A whole number from lowest to highest in plain decimal digits, "-" allowed, nothing else.
+// A whole number from lowest (0 or more) to highest in plain decimal digits, nothing else. A
+// number with a sign ("-0", "+1") is outside the range.
 int ParseWholeNumber(std::string_view text, int lowest, int highest);
 
 }  // namespace dmg::cli

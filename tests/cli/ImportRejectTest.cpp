@@ -145,7 +145,7 @@ TEST_F(ImportInput, AShortBaseFailsWithTheSystemText) {
     dir_.write("values.csv", "record\n");
     const ToolResult result = RunTool({"import", "--base", base_, csv_, "-o", out_});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "dmgtool: Read beyond end of file\n");
+    EXPECT_EQ(result.err, "dmgtool: " + base_ + ": Read beyond end of file\n");
     EXPECT_FALSE(dir_.exists("out.dat"));
 }
 

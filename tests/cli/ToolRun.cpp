@@ -1,22 +1,24 @@
 #include "ToolRun.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <bit>
+#include <cerrno>
 #include <stdexcept>
 
 extern char** environ;
 
 namespace dmg::cli::testing {
 
-ToolResult RunTool(const std::vector<std::string>& args) {
-    // The streams go to files rather than pipes, so that large outputs cannot block the tool.
-    const TempFolder streams("dmgtool-streams");
-    const std::string outPath = streams.path("out");
-    const std::string errPath = streams.path("err");
+namespace {
+
+// Starts the built dmgtool with its standard output and error opened on these paths.
+pid_t spawnTool(const std::vector<std::string>& args, const std::string& outPath,
+                const std::string& errPath) {
     std::vector<std::string> argvText{DMGTOOL_PATH};
     argvText.insert(argvText.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -32,18 +34,80 @@ ToolResult RunTool(const std::vector<std::string>& args) {
                                      0600);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
+    // The terminating signals reach the tool with their default action and unblocked, even
+    // where the test runs as a background job that ignores SIGINT.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t signals;
+    sigemptyset(&signals);
+    posix_spawnattr_setsigmask(&attributes, &signals);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        sigaddset(&signals, signal);
+    }
+    posix_spawnattr_setsigdefault(&attributes, &signals);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, DMGTOOL_PATH, &actions, nullptr, argv.data(), environ);
+    const int spawned =
+        posix_spawn(&pid, DMGTOOL_PATH, &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         throw std::runtime_error("cannot start " + std::string(DMGTOOL_PATH));
     }
+    return pid;
+}
+
+int waitForStatus(pid_t pid) {
     int wait = 0;
-    waitpid(pid, &wait, 0);
+    while (waitpid(pid, &wait, 0) < 0) {
+        if (errno != EINTR) {
+            throw std::runtime_error("cannot wait for dmgtool");
+        }
+    }
+    return WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait);
+}
+
+// The streams go to files rather than pipes, so that large outputs cannot block the tool.
+ToolResult runCollecting(const std::vector<std::string>& args, const std::string* outputPath) {
+    const TempFolder streams("dmgtool-streams");
+    const pid_t pid =
+        spawnTool(args, outputPath ? *outputPath : streams.path("out"), streams.path("err"));
     ToolResult result;
-    result.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait);
-    result.out = streams.readText("out");
+    result.status = waitForStatus(pid);
+    result.out = outputPath ? "" : streams.readText("out");
     result.err = streams.readText("err");
+    return result;
+}
+
+}  // namespace
+
+ToolResult RunTool(const std::vector<std::string>& args) {
+    return runCollecting(args, nullptr);
+}
+
+ToolResult RunToolWritingTo(const std::vector<std::string>& args, const std::string& outputPath) {
+    return runCollecting(args, &outputPath);
+}
+
+StartedTool::StartedTool(const std::vector<std::string>& args)
+    : streams_("dmgtool-streams"),
+      pid_(spawnTool(args, streams_.path("out"), streams_.path("err"))) {}
+
+StartedTool::~StartedTool() {
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        int ignored = 0;
+        while (waitpid(pid_, &ignored, 0) < 0 && errno == EINTR) {
+        }
+    }
+}
+
+ToolResult StartedTool::wait() {
+    ToolResult result;
+    result.status = waitForStatus(pid_);
+    pid_ = -1;
+    result.out = streams_.readText("out");
+    result.err = streams_.readText("err");
     return result;
 }
 

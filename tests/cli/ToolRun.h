@@ -1,6 +1,9 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,8 +20,40 @@ struct ToolResult {
     std::string err;
 };
 
+// A test case that is one kind of setting of a fixture, named for the listings.
+template <typename Kind>
+struct NamedKind {
+    const char* name;
+    Kind kind;
+};
+
+// Test names in listings show the case's name, not its bytes.
+template <typename Kind>
+void PrintTo(const NamedKind<Kind>& param, std::ostream* out) {
+    *out << param.name;
+}
+
 // Runs the built dmgtool with these arguments and collects what it printed.
 ToolResult RunTool(const std::vector<std::string>& args);
+// The same with standard output opened on outputPath (a device, a file), which then keeps it.
+ToolResult RunToolWritingTo(const std::vector<std::string>& args, const std::string& outputPath);
+
+// A dmgtool started without waiting for it, for runs side by side and for signals sent to a run
+// under way. A run not waited for is killed and reaped at the end.
+class StartedTool {
+  public:
+    explicit StartedTool(const std::vector<std::string>& args);
+    StartedTool(const StartedTool&) = delete;
+    StartedTool& operator=(const StartedTool&) = delete;
+    ~StartedTool();
+
+    pid_t pid() const { return pid_; }
+    ToolResult wait();
+
+  private:
+    TempFolder streams_;
+    pid_t pid_ = -1;
+};
 
 std::string ImageBytes(const DamageImage& image);
 

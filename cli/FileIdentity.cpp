@@ -1,0 +1,24 @@
+#include "FileIdentity.h"
+
+#include <sys/stat.h>
+
+namespace dmg::cli {
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return FileIdentity{info.st_dev, info.st_ino};
+}
+
+bool NameTheSameFile(const std::string& a, const std::string& b) {
+    const std::optional<FileIdentity> identityA = IdentityOf(a);
+    const std::optional<FileIdentity> identityB = IdentityOf(b);
+    if (identityA && identityB) {
+        return *identityA == *identityB;
+    }
+    return a == b;
+}
+
+}  // namespace dmg::cli

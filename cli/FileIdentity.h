@@ -1,0 +1,21 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace dmg::cli {
+
+// The device and inode of a file: two names of one file (a link, a hard link, "./a.dat" and
+// "a.dat") have the same.
+using FileIdentity = std::pair<dev_t, ino_t>;
+
+// The identity of the file that path names after its links; nullopt where there is none.
+std::optional<FileIdentity> IdentityOf(const std::string& path);
+
+// True when both paths name one file, or, where either names nothing yet, are the same text.
+bool NameTheSameFile(const std::string& a, const std::string& b);
+
+}  // namespace dmg::cli

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "ToolRun.h"
+
+namespace dmg::cli::testing {
+namespace {
+
+constexpr int kPairs = 100;
+constexpr int kImportPairs = 25;
+constexpr float kStartValue = 120.0f;
+
+DamageImage StartImage() {
+    DamageImage image;
+    image.record(1).setByte(Field::inUse, 1);
+    image.record(1).setSingle(Field::col13, kStartValue);
+    return image;
+}
+
+std::vector<std::string> HalveCol13(const std::string& path) {
+    return {"scale", "--records", "1", "--columns", "13", "--percent", "50", path};
+}
+
+// Runs the two commands side by side on a fresh a.dat, pairs times, and counts the pairs whose
+// result is not the expected one, what the two give one after the other.
+int PairsLosingAnUpdate(const TempFolder& dir, const std::vector<std::string>& firstArgs,
+                        const std::vector<std::string>& secondArgs, const DamageImage& expected,
+                        int pairs) {
+    int lost = 0;
+    for (int pair = 0; pair < pairs; ++pair) {
+        dir.write("a.dat", StartImage().bytes);
+        StartedTool first(firstArgs);
+        StartedTool second(secondArgs);
+        for (StartedTool* tool : {&first, &second}) {
+            const ToolResult result = tool->wait();
+            EXPECT_EQ(result.status, 0) << result.err;
+        }
+        lost += dir.readText("a.dat") != ImageBytes(expected);
+    }
+    return lost;
+}
+
+// Two runs that read, change and write one file, started together, must give what they give
+// one after the other: the second waits for the first's save instead of losing its update.
+TEST(ConcurrentUpdate, TwoScalesOfOneFileBothCount) {
+    TempFolder dir;
+    const std::string path = dir.path("a.dat");
+    DamageImage expected = StartImage();
+    expected.record(1).setSingle(Field::col13, kStartValue / 4);
+    EXPECT_EQ(PairsLosingAnUpdate(dir, HalveCol13(path), HalveCol13(path), expected, kPairs), 0)
+        << "pairs of " << kPairs << " that lost an update";
+}
+
+// An import whose base is its output is a read-change-write of that file like a scale.
+TEST(ConcurrentUpdate, AnImportIntoItsBaseAndAScaleBothCount) {
+    TempFolder dir;
+    const std::string path = dir.path("a.dat");
+    dir.write("values.csv", "record,col2\n1,77\n");
+    const std::vector<std::string> import{
+        "import", "--base", path, dir.path("values.csv"), "-o", dir.path("./a.dat")};
+    DamageImage expected = StartImage();
+    expected.record(1).setByte(Field::col2, 77);
+    expected.record(1).setSingle(Field::col13, kStartValue / 2);
+    EXPECT_EQ(PairsLosingAnUpdate(dir, HalveCol13(path), import, expected, kImportPairs), 0)
+        << "pairs of " << kImportPairs << " that lost an update";
+}
+
+}  // namespace
+}  // namespace dmg::cli::testing
