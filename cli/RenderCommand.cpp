@@ -68,7 +68,7 @@ constexpr std::string_view kStandardOutput = "-";
 // or a folder that the name (after its links) stands for; as the damage file's save does, only
 // a regular file or a name still free is written.
 void refuseAnythingButAFile(const std::string& path) {
-    const ModeResult status = posixFileSystem().status(path);
+    const FileStatus status = posixFileSystem().status(path);
     if (status.error == ENOENT || (status.error == 0 && S_ISREG(status.mode))) {
         return;
     }
