@@ -13,12 +13,15 @@ std::optional<FileIdentity> IdentityOf(const std::string& path) {
 }
 
 bool NameTheSameFile(const std::string& a, const std::string& b) {
+    if (a == b) {
+        return true;  // one name, whatever it names
+    }
     const std::optional<FileIdentity> identityA = IdentityOf(a);
     const std::optional<FileIdentity> identityB = IdentityOf(b);
     if (identityA && identityB) {
         return *identityA == *identityB;
     }
-    return a == b;
+    return false;
 }
 
 }  // namespace dmg::cli

@@ -1,7 +1,9 @@
 #include "ScaleCommand.h"
 
+#include <algorithm>
 #include <exception>
 #include <map>
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -10,16 +12,25 @@
 #include "FileIdentity.h"
 #include "data/DamageDocument.h"
 #include "data/Error.h"
+#include "data/PosixFileSystem.h"
+#include "data/SaveBatch.h"
 #include "data/UpdateLock.h"
 
 namespace dmg::cli {
 
-void ScaleFile(const std::string& inPath, const std::string& outPath, const ScaleRequest& request) {
-    // Another run on the same file waits until this one has saved, so that neither update is
-    // lost: the read, the scale and the save are one step.
-    std::optional<UpdateLock> lock;
+namespace {
+
+// A batch's locks and staged saves stay well within the descriptors a process may hold.
+constexpr std::size_t kFilesPerBatch = 128;
+
+// Scales one file in memory and stages its save in the batch. Where outPath names inPath's file,
+// that file stays locked against other runs (lock kept in locks) until the batch is committed,
+// so that the read, the scale and the save are one step and no update is lost.
+void stageScaledFile(const std::string& inPath, const std::string& outPath,
+                     const ScaleRequest& request, SaveBatch& saves,
+                     std::vector<std::unique_ptr<UpdateLock>>& locks) {
     if (NameTheSameFile(inPath, outPath)) {
-        lock.emplace(inPath);
+        locks.push_back(std::make_unique<UpdateLock>(inPath));
     }
     DamageDocument document;
     if (!NamingFile(inPath, [&] { return document.LoadImage(inPath); })) {
@@ -30,7 +41,35 @@ void ScaleFile(const std::string& inPath, const std::string& outPath, const Scal
         document.ScaleBlock(request.top, request.bottom, request.left, request.right,
                             request.percent, [](int, int) {});
     });
-    NamingFile(outPath, [&] { document.SaveImage(outPath); });
+    NamingFile(outPath, [&] { saves.add(outPath, document.working().bytes); });
+}
+
+}  // namespace
+
+bool ScaleFiles(const std::vector<std::string>& inPaths, const std::optional<std::string>& outPath,
+                const ScaleRequest& request, std::ostream& err) {
+    bool allScaled = true;
+    const auto report = [&](const std::string& message) {
+        PrintMessage(err, message);
+        allScaled = false;
+    };
+    for (std::size_t first = 0; first < inPaths.size(); first += kFilesPerBatch) {
+        SaveBatch saves(posixFileSystem());
+        std::vector<std::unique_ptr<UpdateLock>> locks;
+        const std::size_t end = std::min(inPaths.size(), first + kFilesPerBatch);
+        for (std::size_t index = first; index < end; ++index) {
+            const std::string& path = inPaths[index];
+            try {
+                stageScaledFile(path, outPath.value_or(path), request, saves, locks);
+            } catch (const std::exception& fault) {
+                report(fault.what());
+            }
+        }
+        for (const SaveBatch::Failure& failure : saves.commit()) {
+            report(failure.path + ": " + failure.message);
+        }
+    }
+    return allScaled;
 }
 
 namespace {
@@ -72,17 +111,7 @@ int runScale(const Arguments& args, std::ostream&, std::ostream& err) {
         throw UsageError("-o takes a single FILE, got " + std::to_string(files.size()));
     }
     refuseAFileNamedTwice(files);
-    // Each file stands alone: one that fails is reported and the others go on.
-    int status = kExitSuccess;
-    for (const std::string& path : files) {
-        try {
-            ScaleFile(path, outPath.value_or(path), request);
-        } catch (const std::exception& fault) {
-            PrintMessage(err, fault.what());
-            status = kExitFailure;
-        }
-    }
-    return status;
+    return ScaleFiles(files, outPath, request, err) ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace dmg::cli {
 
@@ -13,11 +16,13 @@ struct ScaleRequest {
     int percent;
 };
 
-// Loads inPath, scales it and saves to outPath (which may be inPath). The image is scaled in
-// memory and saved only when every field of the block was handled, so a failure leaves outPath
-// as it was. Where outPath names inPath's file, that file is locked against other runs from the
-// read to the save. It throws dmg::Error with the system's text after the name of the file
-// concerned.
-void ScaleFile(const std::string& inPath, const std::string& outPath, const ScaleRequest& request);
+// Scales each file of inPaths in place, or the one file into outPath. Each file is loaded and
+// scaled in memory and saved only when every field of the block was handled, so a file that
+// fails stays as it was; its error is printed after its name on err and the other files go on.
+// The saves go in batches made durable by one flush of the file system (see SaveBatch); a file
+// scaled in place is locked against other runs from its read to its save. False when any file
+// failed.
+bool ScaleFiles(const std::vector<std::string>& inPaths, const std::optional<std::string>& outPath,
+                const ScaleRequest& request, std::ostream& err);
 
 }  // namespace dmg::cli

@@ -13,22 +13,20 @@ namespace dmg {
 
 namespace {
 
-using FileIdentity = std::pair<dev_t, ino_t>;
-
 // The files this process holds a lock on; flock locks of two descriptors of one process would
 // otherwise wait for each other.
-std::set<FileIdentity>& heldByThisProcess() {
-    static std::set<FileIdentity> held;
+std::set<UpdateLock::FileIdentity>& heldByThisProcess() {
+    static std::set<UpdateLock::FileIdentity> held;
     return held;
 }
 
-FileIdentity identityOf(const struct stat& info) {
+UpdateLock::FileIdentity identityOf(const struct stat& info) {
     return {info.st_dev, info.st_ino};
 }
 
-// A descriptor of the regular file that path names, opened for nothing but the lock; -1 where
-// there is none or it cannot be opened.
-int openForLocking(const std::string& path) {
+// A descriptor of the regular file that path names, opened for nothing but the lock, and that
+// file's identity; -1 where there is none or it cannot be opened.
+int openForLocking(const std::string& path, UpdateLock::FileIdentity& identity) {
     // O_NONBLOCK: opening a FIFO put in the file's place must not wait for a writer.
     constexpr int kFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     int fd = ::open(path.c_str(), O_RDONLY | kFlags);
@@ -43,6 +41,7 @@ int openForLocking(const std::string& path) {
         ::close(fd);
         return -1;
     }
+    identity = identityOf(info);
     return fd;
 }
 
@@ -55,35 +54,30 @@ bool lockExclusively(int fd) {
     return true;
 }
 
-// True when the descriptor's file is still the one path names: a save that renamed a new file
-// over it while this run waited leaves the lock on a file nobody will write again.
-bool stillNamedBy(int fd, const std::string& path) {
-    struct stat opened {};
+// True when the locked file is still the one path names: a save that renamed a new file over it
+// while this run waited leaves the lock on a file nobody will write again.
+bool stillNamedBy(const UpdateLock::FileIdentity& locked, const std::string& path) {
     struct stat named {};
-    return ::fstat(fd, &opened) == 0 && ::stat(path.c_str(), &named) == 0 &&
-           identityOf(opened) == identityOf(named);
+    return ::stat(path.c_str(), &named) == 0 && identityOf(named) == locked;
 }
 
 }  // namespace
 
 UpdateLock::UpdateLock(const std::string& path) {
     for (;;) {
-        const int fd = openForLocking(path);
+        FileIdentity identity{};
+        const int fd = openForLocking(path, identity);
         if (fd < 0) {
             return;
         }
-        struct stat info {};
-        if (::fstat(fd, &info) != 0 || heldByThisProcess().count(identityOf(info)) != 0) {
+        if (heldByThisProcess().count(identity) != 0 || !lockExclusively(fd)) {
             ::close(fd);
             return;
         }
-        if (!lockExclusively(fd)) {
-            ::close(fd);
-            return;
-        }
-        if (stillNamedBy(fd, path)) {
-            heldByThisProcess().insert(identityOf(info));
+        if (stillNamedBy(identity, path)) {
+            heldByThisProcess().insert(identity);
             fd_ = fd;
+            identity_ = identity;
             return;
         }
         ::close(fd);  // closing drops the lock on the replaced file; take the new one's
@@ -91,14 +85,10 @@ UpdateLock::UpdateLock(const std::string& path) {
 }
 
 UpdateLock::~UpdateLock() {
-    if (fd_ < 0) {
-        return;
+    if (fd_ >= 0) {
+        heldByThisProcess().erase(identity_);
+        ::close(fd_);
     }
-    struct stat info {};
-    if (::fstat(fd_, &info) == 0) {
-        heldByThisProcess().erase(identityOf(info));
-    }
-    ::close(fd_);
 }
 
 }  // namespace dmg

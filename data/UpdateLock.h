@@ -1,6 +1,9 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
+#include <utility>
 
 namespace dmg {
 
@@ -22,8 +25,11 @@ class UpdateLock {
 
     bool locked() const { return fd_ >= 0; }
 
+    using FileIdentity = std::pair<dev_t, ino_t>;
+
   private:
     int fd_ = -1;
+    FileIdentity identity_{};
 };
 
 }  // namespace dmg
