@@ -8,7 +8,7 @@ namespace dmg::cli {
 DamageImage LoadDamageFile(const std::string& path) {
     DamageDocument document;
     if (!document.LoadImage(path)) {
-        throw Error(MissingFileMessage(path));
+        throw MissingFileError(path);
     }
     return document.working();
 }
@@ -19,8 +19,6 @@ void SaveDamageFile(const DamageImage& image, const std::string& path) {
     document.SaveImage(path);
 }
 
-std::string MissingFileMessage(const std::string& path) {
-    return path + " does not exist";
-}
+MissingFileError::MissingFileError(const std::string& path) : Error(path + " does not exist") {}
 
 }  // namespace dmg::cli

@@ -8,14 +8,18 @@
 namespace dmg::cli {
 
 // Reads a damage file through the document's load, as the editor does. A path that names no
-// existing file throws dmg::Error "PATH does not exist"; a failed read throws the system's text.
+// existing file throws MissingFileError; a failed read throws the system's text.
 DamageImage LoadDamageFile(const std::string& path);
 
 // Writes the image with the document's safe save: on failure the old file stays as it was.
 void SaveDamageFile(const DamageImage& image, const std::string& path);
 
-// "PATH does not exist", the message for a missing input of any kind.
-std::string MissingFileMessage(const std::string& path);
+// A missing input of any kind (no file, or a folder, FIFO or device in its place): "PATH does
+// not exist", which names its file already.
+class MissingFileError : public Error {
+  public:
+    explicit MissingFileError(const std::string& path);
+};
 
 // Runs step, a file operation on path, and puts "PATH: " before the text of a dmg::Error it
 // throws, so that a command with several files says which one failed ("PATH does not exist"
@@ -24,10 +28,9 @@ template <typename Step>
 auto NamingFile(const std::string& path, Step step) -> decltype(step()) {
     try {
         return step();
+    } catch (const MissingFileError&) {
+        throw;
     } catch (const Error& fault) {
-        if (fault.what() == MissingFileMessage(path)) {
-            throw;
-        }
         throw Error(path + ": " + fault.what());
     }
 }

@@ -34,7 +34,7 @@ void stageScaledFile(const std::string& inPath, const std::string& outPath,
     }
     DamageDocument document;
     if (!NamingFile(inPath, [&] { return document.LoadImage(inPath); })) {
-        throw Error(MissingFileMessage(inPath));
+        throw MissingFileError(inPath);
     }
     // The editor rewrites a grid cell per notification; here there is no grid to refresh.
     NamingFile(inPath, [&] {

@@ -40,7 +40,7 @@ std::size_t readUpTo(FileSystem& files, int fd, std::span<std::uint8_t> buffer) 
 std::optional<std::string> ReadTextFile(const std::string& path, std::size_t limit) {
     FileSystem& files = posixFileSystem();
     if (!files.isExistingFile(path)) {
-        throw Error(MissingFileMessage(path));
+        throw MissingFileError(path);
     }
     const FileResult opened = files.openForReading(path);
     if (opened.error != 0) {
