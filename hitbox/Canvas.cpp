@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cwchar>
 #include <numbers>
 #include <stdexcept>
@@ -23,13 +24,13 @@ QRgb toPixel(Colour colour) {
                 static_cast<int>((colour >> 16) & 0xFF));
 }
 
-// Most runs are a pen's width across, a row of a vertical line, and take a plain loop; long
-// ones go to the C library's wide-character fill, which stores a vector at a time (a wchar_t
-// is 32 bits here, as a pixel is).
+// Long runs, the rows of a fill or of a horizontal line, go to the C library's wide-character
+// fill, which stores a vector at a time (a wchar_t is 32 bits here, as a pixel is); most runs
+// are a pen's width across and take a plain loop.
 static_assert(sizeof(wchar_t) == sizeof(QRgb));
 constexpr std::int64_t kLongRun = 16;
 
-void fillRun(QRgb* run, std::int64_t count, QRgb pixel) {
+inline void fillRun(QRgb* run, std::int64_t count, QRgb pixel) {
     if (count >= kLongRun) {
         std::wmemset(reinterpret_cast<wchar_t*>(run), static_cast<wchar_t>(pixel),
                      static_cast<std::size_t>(count));
@@ -130,6 +131,10 @@ Canvas::Canvas(QImage& image, CanvasState& state) : image_(image), state_(state)
     height_ = image_.height();
 }
 
+Canvas::~Canvas() {
+    paintHeldBack();
+}
+
 void Canvas::MoveTo(std::int32_t x, std::int32_t y) {
     state_.x = x;
     state_.y = y;
@@ -172,8 +177,21 @@ void Canvas::Arc(std::int32_t left, std::int32_t top, std::int32_t right, std::i
     // A small whole ellipse is the same pixels wherever it lies: the corner circles of every box
     // share one shape.
     if (wholeEllipse && r - l <= kRememberedExtent && b - t <= kRememberedExtent) {
-        for (const StrokeRun& run : strokeRuns({r - l, b - t, penWidth()})) {
-            fillPixels(l + run.begin, t + run.row, l + run.end, t + run.row + 1, state_.penColour);
+        const std::vector<StrokeRun>& runs = strokeRuns({r - l, b - t, penWidth()});
+        if (l < 0 || t < 0 || r > width_ || b > height_) {
+            for (const StrokeRun& run : runs) {
+                fillPixels(l + run.begin, t + run.row, l + run.end, t + run.row + 1,
+                           state_.penColour);
+            }
+            return;
+        }
+        // Wholly inside the image: no run needs clipping.
+        paintHeldBack();
+        const QRgb pixel = toPixel(state_.penColour);
+        std::uint8_t* const corner = bits_ + t * bytesPerLine_ + l * std::int64_t{sizeof(QRgb)};
+        for (const StrokeRun& run : runs) {
+            QRgb* const row = reinterpret_cast<QRgb*>(corner + run.row * bytesPerLine_);
+            fillRun(row + run.begin, run.end - run.begin, pixel);
         }
         return;
     }
@@ -258,10 +276,52 @@ void Canvas::fillPixels(std::int64_t left, std::int64_t top, std::int64_t right,
         return;
     }
     const QRgb pixel = toPixel(colour);
-    const std::int64_t count = right - left;
+    // Painted at once, the grid's vertical lines would walk the whole image once more, a cache
+    // line a pixel; held back, they make one row that is copied into every row.
+    if (top == 0 && bottom == height_) {
+        if (left == 0 && right == width_) {
+            backgroundHeldBack_ = true;
+            background_ = pixel;
+            columnsHeldBack_.clear();
+            return;
+        }
+        if (backgroundHeldBack_) {
+            columnsHeldBack_.push_back({left, right, pixel});
+            return;
+        }
+    }
+    paintHeldBack();
+    writePixels(left, top, right, bottom, pixel);
+}
+
+void Canvas::paintHeldBack() {
+    if (!backgroundHeldBack_) {
+        return;
+    }
+    backgroundHeldBack_ = false;
+    if (columnsHeldBack_.empty()) {
+        writePixels(0, 0, width_, height_, background_);
+        return;
+    }
+    // Every row is the same: the first is drawn, the others are copies of it.
+    QRgb* const first = reinterpret_cast<QRgb*>(bits_);
+    fillRun(first, width_, background_);
+    for (const ColumnRun& column : columnsHeldBack_) {
+        fillRun(first + column.left, column.right - column.left, column.pixel);
+    }
+    const auto rowBytes = static_cast<std::size_t>(width_) * sizeof(QRgb);
+    for (std::int64_t y = 1; y < height_; ++y) {
+        std::memcpy(bits_ + y * bytesPerLine_, first, rowBytes);
+    }
+    columnsHeldBack_.clear();
+}
+
+// [left, right) x [top, bottom), already clipped to the image.
+void Canvas::writePixels(std::int64_t left, std::int64_t top, std::int64_t right,
+                         std::int64_t bottom, QRgb pixel) {
     std::uint8_t* line = bits_ + top * bytesPerLine_ + left * std::int64_t{sizeof(QRgb)};
     for (std::int64_t y = top; y < bottom; ++y, line += bytesPerLine_) {
-        fillRun(reinterpret_cast<QRgb*>(line), count, pixel);
+        fillRun(reinterpret_cast<QRgb*>(line), right - left, pixel);
     }
 }
 
