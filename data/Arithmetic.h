@@ -12,7 +12,7 @@ std::int32_t checkedAdd(std::int32_t a, std::int32_t b);
 std::int32_t checkedSub(std::int32_t a, std::int32_t b);
 std::int32_t checkedMul(std::int32_t a, std::int32_t b);
 std::int32_t checkedNeg(std::int32_t a);
-// Truncates toward zero, like the original's div.
+// Truncates toward zero; the quotient of the most negative number by -1 overflows.
 std::int32_t checkedDiv(std::int32_t a, std::int32_t b);
 
 // A NaN whose highest fraction bit is clear: reading it as a number is an invalid operation.

@@ -7,6 +7,7 @@
 #include "Error.h"
 #include "ImageFile.h"
 #include "PosixFileSystem.h"
+#include "UpdateLock.h"
 
 namespace dmg {
 
@@ -56,6 +57,8 @@ void DamageDocument::KeepLoaded() {
 }
 
 void DamageDocument::SaveImage(const std::string& path) const {
+    // Another run that reads, changes and writes the same file waits until this save is done.
+    const UpdateLock lock(path);
     writeImageFile(files_, path, working_.bytes);
 }
 

@@ -23,10 +23,10 @@ class DamageDocument {
     // leaves the working image as it was.
     bool LoadImage(const std::string& path);
     void KeepLoaded();
-    // Writes the working image to a flushed temporary file in the same folder and renames it over
-    // the file that path names after its links, keeping that file's permission bits. A failure
-    // throws dmg::Error and leaves the old file untouched. Where the folder refuses the temporary
-    // file, the file is written in place.
+    // Replaces the file that path names, after its links, by the working image as
+    // writeImageFile does (a flushed temporary file renamed over it, or in place where that
+    // cannot be), holding the file's update lock meanwhile. A failure throws dmg::Error and
+    // leaves the old file as it was.
     void SaveImage(const std::string& path) const;
     void ResetToLoaded();
 

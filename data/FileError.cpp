@@ -12,6 +12,7 @@ std::string fileErrorMessage(int error, FileAccess access) {
             return access == FileAccess::Reading ? msg::kFileNotFound : msg::kInvalidFilename;
         case ENOTDIR:
         case ENAMETOOLONG:
+        case ELOOP:
             return msg::kInvalidFilename;
         case EMFILE:
         case ENFILE:
@@ -22,6 +23,7 @@ std::string fileErrorMessage(int error, FileAccess access) {
         case EISDIR:
             return msg::kFileAccessDenied;
         case ENOSPC:
+        case EDQUOT:
             return msg::kDiskFull;
         default:
             return "I/O error " + std::to_string(error);

@@ -38,6 +38,24 @@ std::string randomSuffix() {
     return suffix;
 }
 
+// A descriptor opened with O_NONBLOCK is kept only when it is a regular file, and then blocks
+// again like any other; otherwise it is closed and the errno says why.
+int keepOnlyRegularFile(int fd) {
+    struct stat info {};
+    int error = 0;
+    if (::fstat(fd, &info) != 0) {
+        error = errno;
+    } else if (!S_ISREG(info.st_mode)) {
+        error = S_ISDIR(info.st_mode) ? EISDIR : EACCES;
+    } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        ::close(fd);
+    }
+    return error;
+}
+
 }  // namespace
 
 bool PosixFileSystem::isExistingFile(const std::string& path) {
@@ -51,17 +69,7 @@ FileResult PosixFileSystem::openForReading(const std::string& path) {
     if (fd < 0) {
         return {0, errno};
     }
-    struct stat info {};
-    int error = 0;
-    if (::fstat(fd, &info) != 0) {
-        error = errno;
-    } else if (!S_ISREG(info.st_mode)) {
-        error = S_ISDIR(info.st_mode) ? EISDIR : EACCES;
-    } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-        error = errno;
-    }
-    if (error != 0) {
-        ::close(fd);
+    if (const int error = keepOnlyRegularFile(fd); error != 0) {
         return {0, error};
     }
     return {fd, 0};
@@ -100,23 +108,30 @@ PathResult PosixFileSystem::resolveLinks(const std::string& path) {
     return {{}, ELOOP};
 }
 
-ModeResult PosixFileSystem::status(const std::string& path) {
+FileStatus PosixFileSystem::status(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
-        return {0, errno};
+        return {.error = errno};
     }
-    return {info.st_mode, 0};
+    return {info.st_mode, info.st_nlink, info.st_uid, info.st_gid, 0};
 }
 
 int PosixFileSystem::checkWritable(const std::string& path) {
     return errorOf(::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS));
 }
 
+mode_t PosixFileSystem::newFilePermissions() {
+    // The umask can only be read by setting it; the process has one thread that saves.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
 CreatedFile PosixFileSystem::createTemporary(const std::string& folder, const std::string& prefix) {
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
         std::string path = folder + "/" + prefix + randomSuffix();
         const int fd =
-            ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+            ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd >= 0) {
             return {fd, std::move(path), 0};
         }
@@ -127,12 +142,28 @@ CreatedFile PosixFileSystem::createTemporary(const std::string& folder, const st
     return {-1, {}, EEXIST};
 }
 
-FileResult PosixFileSystem::write(int fd, std::span<const std::uint8_t> bytes) {
-    return resultOf(::write(fd, bytes.data(), bytes.size()));
+FileResult PosixFileSystem::writeAt(int fd, std::span<const std::uint8_t> bytes, off_t offset) {
+    return resultOf(::pwrite(fd, bytes.data(), bytes.size(), offset));
+}
+
+FileResult PosixFileSystem::sizeOf(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return {0, errno};
+    }
+    return {info.st_size, 0};
+}
+
+int PosixFileSystem::truncate(int fd, off_t length) {
+    return errorOf(::ftruncate(fd, length));
 }
 
 int PosixFileSystem::flushToDisk(int fd) {
     return errorOf(::fsync(fd));
+}
+
+int PosixFileSystem::setOwner(int fd, uid_t owner, gid_t group) {
+    return errorOf(::fchown(fd, owner, group));
 }
 
 int PosixFileSystem::setPermissions(int fd, mode_t permissions) {
@@ -143,14 +174,51 @@ int PosixFileSystem::rename(const std::string& from, const std::string& to) {
     return errorOf(::rename(from.c_str(), to.c_str()));
 }
 
+int PosixFileSystem::flushFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    int error = errorOf(::fsync(fd));
+    // A file system that cannot flush folders keeps its entries by its own rules.
+    if (error == EINVAL) {
+        error = 0;
+    }
+    const int closed = errorOf(::close(fd));
+    return error != 0 ? error : closed;
+}
+
+int PosixFileSystem::flushFileSystem(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    const int error = errorOf(::syncfs(fd));
+    const int closed = errorOf(::close(fd));
+    return error != 0 ? error : closed;
+}
+
 int PosixFileSystem::remove(const std::string& path) {
     return errorOf(::unlink(path.c_str()));
 }
 
-FileResult PosixFileSystem::openInPlace(const std::string& path) {
-    // O_NONBLOCK: a FIFO without a reader fails with ENXIO instead of hanging the save.
-    return resultOf(::open(path.c_str(),
-                           O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666));
+UpdatedFile PosixFileSystem::openForUpdate(const std::string& path) {
+    // O_NONBLOCK: a FIFO put in the file's place fails or is refused instead of hanging the save.
+    constexpr int kFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    UpdatedFile opened{.readable = true};
+    int fd = ::open(path.c_str(), O_RDWR | kFlags);
+    if (fd < 0 && errno == EACCES) {
+        opened.readable = false;
+        fd = ::open(path.c_str(), O_WRONLY | kFlags);
+    }
+    if (fd < 0) {
+        return {.error = errno};
+    }
+    if (const int error = keepOnlyRegularFile(fd); error != 0) {
+        return {.error = error};
+    }
+    opened.fd = fd;
+    return opened;
 }
 
 FileSystem& posixFileSystem() {

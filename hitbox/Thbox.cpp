@@ -75,6 +75,10 @@ void Thbox::createControls() {
     scale->setPageStep(2);
 
     afind = new QLabel(QStringLiteral("not editing"), this);
+    afind->setTextFormat(Qt::PlainText);  // it shows a row caption as it stands
+    // The label is a control of its own: a press or move over it is no press or move of the
+    // window.
+    afind->setAttribute(Qt::WA_NoMousePropagation);
     afind->move(336, 48);
     afind->adjustSize();
 
@@ -251,9 +255,18 @@ void Thbox::resizeEvent(QResizeEvent* event) {
 }
 
 void Thbox::mousePressEvent(QMouseEvent* event) {
-    const QPoint at = event->position().toPoint();
     // A click is a press and a release of the primary button within the client area.
-    clickPending_ = event->button() == Qt::LeftButton;
+    pressAt(event->position().toPoint(), event->button() == Qt::LeftButton);
+}
+
+// The second press of a double click is a press like any other, but it starts no click: the
+// release after it does not draw again.
+void Thbox::mouseDoubleClickEvent(QMouseEvent* event) {
+    pressAt(event->position().toPoint(), false);
+}
+
+void Thbox::pressAt(QPoint at, bool startsClick) {
+    clickPending_ = startsClick;
     RunGuarded(dialogs_, [&] { FormMouseDown(at.x(), at.y()); });
 }
 

@@ -65,6 +65,7 @@ class Thbox : public QWidget {
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
@@ -74,6 +75,7 @@ class Thbox : public QWidget {
     void connectHandlers();
     void placeInTheMiddleOfTheScreen();
     void guarded(void (Thbox::*handler)());
+    void pressAt(QPoint at, bool startsClick);
     void setScalePosition(int position);
     void showWindowColour(const QColor& colour);
     void setAfind(const QString& caption);

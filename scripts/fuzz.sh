@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 build=build/fuzz
 # target name and the folder of its seeds under tests/fuzz/seeds and tests/fuzz/regressions
-targets=(caption_fuzzer:caption image_pipeline_fuzzer:image csv_import_fuzzer:csv)
+targets=(caption_fuzzer:caption image_pipeline_fuzzer:image csv_import_fuzzer:csv save_fuzzer:save)
 
 echo "== fuzz: configure and build (clang 14, libFuzzer, address and undefined sanitizers)"
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "CaptionEncoding.h"
 #include "CaptionPlacer.h"
 #include "data/Error.h"
 
@@ -74,7 +75,7 @@ std::vector<std::string> ReadCaptionCells(const std::string& path, std::size_t c
         }
         wanted = placer.feed(std::string_view(chunk.data(), static_cast<std::size_t>(count)));
     }
-    return placer.finish();
+    return captionsAsUtf8(placer.finish());
 }
 
 std::vector<std::string> PlaceCaptionLines(std::string_view text, std::size_t cellCount) {

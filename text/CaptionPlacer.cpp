@@ -5,9 +5,36 @@
 
 namespace dmg {
 
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
+
 CaptionPlacer::CaptionPlacer(std::size_t cellCount) : cells_(cellCount), done_(cellCount == 0) {}
 
 bool CaptionPlacer::feed(std::string_view bytes) {
+    place(pastMark_ ? bytes : skipByteOrderMark(bytes));
+    return !done_;
+}
+
+std::string_view CaptionPlacer::skipByteOrderMark(std::string_view bytes) {
+    while (!bytes.empty() && markBytesSeen_ < kByteOrderMark.size() &&
+           bytes.front() == kByteOrderMark[markBytesSeen_]) {
+        ++markBytesSeen_;
+        bytes.remove_prefix(1);
+    }
+    if (markBytesSeen_ == kByteOrderMark.size()) {
+        pastMark_ = true;
+    } else if (!bytes.empty()) {
+        // Not a mark after all: the bytes held back are the text's first.
+        pastMark_ = true;
+        place(kByteOrderMark.substr(0, markBytesSeen_));
+    }
+    return bytes;
+}
+
+void CaptionPlacer::place(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size() && !done_;) {
         const char c = bytes[i];
         if (c == '\0') {
@@ -32,10 +59,13 @@ bool CaptionPlacer::feed(std::string_view bytes) {
         line_.append(bytes.substr(i, std::min(end - i, room)));
         i = end;
     }
-    return !done_;
 }
 
 std::vector<std::string> CaptionPlacer::finish() {
+    if (!pastMark_) {
+        pastMark_ = true;
+        place(kByteOrderMark.substr(0, markBytesSeen_));
+    }
     if (!done_) {
         endLine();
         done_ = true;

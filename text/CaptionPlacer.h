@@ -8,7 +8,8 @@
 namespace dmg {
 
 // Places the lines of a caption text into a line of cells as the bytes arrive, so that a file
-// can be read piece by piece and left as soon as nothing more can land.
+// can be read piece by piece and left as soon as nothing more can land. A UTF-8 byte-order mark
+// at the very start is no part of the text: it never makes the first line non-empty.
 class CaptionPlacer {
   public:
     // A caption is a short label; bytes of a longer line are skipped, so that a garbage file
@@ -24,6 +25,8 @@ class CaptionPlacer {
     std::vector<std::string> finish();
 
   private:
+    std::string_view skipByteOrderMark(std::string_view bytes);
+    void place(std::string_view bytes);
     void endLine();
 
     std::vector<std::string> cells_;
@@ -31,6 +34,10 @@ class CaptionPlacer {
     std::string line_;
     bool afterCarriageReturn_ = false;
     bool done_ = false;
+    // The bytes of the text's start that match the byte-order mark so far; they are held back
+    // until the mark is complete or proves to be text.
+    std::size_t markBytesSeen_ = 0;
+    bool pastMark_ = false;
 };
 
 }  // namespace dmg

@@ -17,7 +17,7 @@ constexpr int kRowHeight = 20;
 const char* const kRowCaptionFile = "DM Row Headers.txt";
 const char* const kColumnCaptionFile = "DM Column Headers.txt";
 
-// Caption files are plain bytes; on this desktop they are UTF-8 text.
+// The caption reader hands each caption over as UTF-8, whichever encoding its file is in.
 QString captionText(const std::string& line) {
     return QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
 }

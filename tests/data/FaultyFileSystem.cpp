@@ -74,9 +74,9 @@ PathResult FaultyFileSystem::resolveLinks(const std::string& path) {
     return real().resolveLinks(path);
 }
 
-ModeResult FaultyFileSystem::status(const std::string& path) {
+FileStatus FaultyFileSystem::status(const std::string& path) {
     if (const auto error = takeFailure(Step::Status)) {
-        return {0, *error};
+        return {.error = *error};
     }
     return real().status(path);
 }
@@ -86,6 +86,10 @@ int FaultyFileSystem::checkWritable(const std::string& path) {
         return *error;
     }
     return real().checkWritable(path);
+}
+
+mode_t FaultyFileSystem::newFilePermissions() {
+    return real().newFilePermissions();
 }
 
 CreatedFile FaultyFileSystem::createTemporary(const std::string& folder,
@@ -100,16 +104,30 @@ CreatedFile FaultyFileSystem::createTemporary(const std::string& folder,
     return created;
 }
 
-FileResult FaultyFileSystem::write(int fd, std::span<const std::uint8_t> bytes) {
+FileResult FaultyFileSystem::writeAt(int fd, std::span<const std::uint8_t> bytes, off_t offset) {
     if (const auto error = takeFailure(Step::Write)) {
         return {0, *error};
     }
     if (shortWrite_) {
         const std::size_t count = std::min(bytes.size(), *shortWrite_);
         shortWrite_.reset();
-        return real().write(fd, bytes.first(count));
+        return real().writeAt(fd, bytes.first(count), offset);
     }
-    return real().write(fd, bytes);
+    return real().writeAt(fd, bytes, offset);
+}
+
+FileResult FaultyFileSystem::sizeOf(int fd) {
+    if (const auto error = takeFailure(Step::SizeOf)) {
+        return {0, *error};
+    }
+    return real().sizeOf(fd);
+}
+
+int FaultyFileSystem::truncate(int fd, off_t length) {
+    if (const auto error = takeFailure(Step::Truncate)) {
+        return *error;
+    }
+    return real().truncate(fd, length);
 }
 
 int FaultyFileSystem::flushToDisk(int fd) {
@@ -117,6 +135,13 @@ int FaultyFileSystem::flushToDisk(int fd) {
         return *error;
     }
     return real().flushToDisk(fd);
+}
+
+int FaultyFileSystem::setOwner(int fd, uid_t owner, gid_t group) {
+    if (const auto error = takeFailure(Step::SetOwner)) {
+        return *error;
+    }
+    return real().setOwner(fd, owner, group);
 }
 
 int FaultyFileSystem::setPermissions(int fd, mode_t permissions) {
@@ -133,6 +158,20 @@ int FaultyFileSystem::rename(const std::string& from, const std::string& to) {
     return real().rename(from, to);
 }
 
+int FaultyFileSystem::flushFolder(const std::string& folder) {
+    if (const auto error = takeFailure(Step::FlushFolder)) {
+        return *error;
+    }
+    return real().flushFolder(folder);
+}
+
+int FaultyFileSystem::flushFileSystem(const std::string& folder) {
+    if (const auto error = takeFailure(Step::FlushFileSystem)) {
+        return *error;
+    }
+    return real().flushFileSystem(folder);
+}
+
 int FaultyFileSystem::remove(const std::string& path) {
     if (const auto error = takeFailure(Step::Remove)) {
         return *error;
@@ -140,11 +179,15 @@ int FaultyFileSystem::remove(const std::string& path) {
     return real().remove(path);
 }
 
-FileResult FaultyFileSystem::openInPlace(const std::string& path) {
-    if (const auto error = takeFailure(Step::OpenInPlace)) {
-        return {0, *error};
+UpdatedFile FaultyFileSystem::openForUpdate(const std::string& path) {
+    if (const auto error = takeFailure(Step::OpenForUpdate)) {
+        return {.error = *error};
     }
-    return track(real().openInPlace(path));
+    const UpdatedFile opened = real().openForUpdate(path);
+    if (opened.error == 0) {
+        open_.insert(opened.fd);
+    }
+    return opened;
 }
 
 }  // namespace dmg::test

@@ -18,11 +18,16 @@ enum class Step {
     CheckWritable,
     CreateTemporary,
     Write,
+    SizeOf,
+    Truncate,
     FlushToDisk,
+    SetOwner,
     SetPermissions,
     Rename,
+    FlushFolder,
+    FlushFileSystem,
     Remove,
-    OpenInPlace,
+    OpenForUpdate,
 };
 
 // The real file layer, except that the first call of a chosen step fails with a chosen errno
@@ -41,15 +46,21 @@ class FaultyFileSystem : public FileSystem {
     FileResult read(int fd, std::span<std::uint8_t> buffer) override;
     int close(int fd) override;
     PathResult resolveLinks(const std::string& path) override;
-    ModeResult status(const std::string& path) override;
+    FileStatus status(const std::string& path) override;
     int checkWritable(const std::string& path) override;
+    mode_t newFilePermissions() override;
     CreatedFile createTemporary(const std::string& folder, const std::string& prefix) override;
-    FileResult write(int fd, std::span<const std::uint8_t> bytes) override;
+    FileResult writeAt(int fd, std::span<const std::uint8_t> bytes, off_t offset) override;
+    FileResult sizeOf(int fd) override;
+    int truncate(int fd, off_t length) override;
     int flushToDisk(int fd) override;
+    int setOwner(int fd, uid_t owner, gid_t group) override;
     int setPermissions(int fd, mode_t permissions) override;
     int rename(const std::string& from, const std::string& to) override;
+    int flushFolder(const std::string& folder) override;
+    int flushFileSystem(const std::string& folder) override;
     int remove(const std::string& path) override;
-    FileResult openInPlace(const std::string& path) override;
+    UpdatedFile openForUpdate(const std::string& path) override;
 
   private:
     // The errno to fail this call with, once.

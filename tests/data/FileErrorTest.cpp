@@ -34,8 +34,11 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrnoCase{ENOSPC, FileAccess::Writing, "Disk full"},
                     ErrnoCase{EIO, FileAccess::Reading, "I/O error 5"},
                     ErrnoCase{EINTR, FileAccess::Writing, "I/O error 4"},
-                    ErrnoCase{EDQUOT, FileAccess::Writing, "I/O error 122"},
-                    ErrnoCase{ELOOP, FileAccess::Reading, "I/O error 40"}));
+                    // A quota that is exceeded is a full disk to the user.
+                    ErrnoCase{EDQUOT, FileAccess::Writing, "Disk full"},
+                    // A loop of links names no file.
+                    ErrnoCase{ELOOP, FileAccess::Reading, "Invalid filename"},
+                    ErrnoCase{ELOOP, FileAccess::Writing, "Invalid filename"}));
 
 }  // namespace
 }  // namespace dmg

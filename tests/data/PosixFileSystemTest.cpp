@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
@@ -41,13 +42,15 @@ TEST_F(PosixFileSystemTest, DescriptorsCloseOnExecAndReadingBlocksAgain) {
     EXPECT_TRUE(closesOnExec(temporary.fd));
     EXPECT_EQ(files.close(temporary.fd), 0);
 
-    const FileResult inPlace = files.openInPlace(folder.path("file.dat"));
+    const UpdatedFile inPlace = files.openForUpdate(folder.path("file.dat"));
     ASSERT_EQ(inPlace.error, 0);
-    EXPECT_TRUE(closesOnExec(static_cast<int>(inPlace.value)));
-    EXPECT_EQ(files.close(static_cast<int>(inPlace.value)), 0);
+    EXPECT_TRUE(closesOnExec(inPlace.fd));
+    EXPECT_EQ(fcntl(inPlace.fd, F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_EQ(files.close(inPlace.fd), 0);
+    EXPECT_EQ(folder.read("file.dat"), patternBytes(10));  // opened, never truncated
 }
 
-TEST_F(PosixFileSystemTest, TemporaryFilesAreNewEachTimeWithThePlainCreateMode) {
+TEST_F(PosixFileSystemTest, TemporaryFilesAreNewEachTimeAndPrivateToTheirOwner) {
     const mode_t previous = umask(022);
     const CreatedFile first = files.createTemporary(folder.path(), ".target.dat.");
     const CreatedFile second = files.createTemporary(folder.path(), ".target.dat.");
@@ -61,7 +64,7 @@ TEST_F(PosixFileSystemTest, TemporaryFilesAreNewEachTimeWithThePlainCreateMode) 
     EXPECT_EQ(first.path.size(), folder.path(".target.dat.").size() + 6);
     struct stat info {};
     ASSERT_EQ(stat(first.path.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0644u);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);  // whatever the umask, until the save sets the bits
     EXPECT_EQ(files.createTemporary(folder.path("missing"), ".x.").error, ENOENT);
 }
 
@@ -76,6 +79,40 @@ TEST_F(PosixFileSystemTest, ResolveLinksFollowsChainsToFilesStillToBeCreated) {
 
     std::filesystem::create_symlink("loop", folder.path("loop"));
     EXPECT_EQ(files.resolveLinks(folder.path("loop")).error, ELOOP);
+}
+
+TEST_F(PosixFileSystemTest, OpenForUpdateNeverCreatesAndRefusesAFifo) {
+    EXPECT_EQ(files.openForUpdate(folder.path("new.dat")).error, ENOENT);
+    EXPECT_FALSE(folder.exists("new.dat"));
+    folder.write("new.dat", patternBytes(3));
+    const UpdatedFile existing = files.openForUpdate(folder.path("new.dat"));
+    ASSERT_EQ(existing.error, 0);
+    EXPECT_TRUE(existing.readable);
+    files.close(existing.fd);
+
+    ASSERT_EQ(mkfifo(folder.path("fifo").c_str(), 0666), 0);
+    const int reader = open(folder.path("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);  // with a reader the open itself would succeed
+    EXPECT_EQ(files.openForUpdate(folder.path("fifo")).error, EACCES);
+    close(reader);
+    EXPECT_EQ(files.openForUpdate(folder.path("")).error, EISDIR);
+}
+
+TEST_F(PosixFileSystemTest, WriteAtSizeOfTruncateAndFlushFolderWorkOnRealFiles) {
+    folder.write("file.dat", patternBytes(3000));
+    const UpdatedFile opened = files.openForUpdate(folder.path("file.dat"));
+    ASSERT_EQ(opened.error, 0);
+    const Bytes front(5, 0xAB);
+    EXPECT_EQ(files.writeAt(opened.fd, front, 0).value, 5);
+    EXPECT_EQ(files.sizeOf(opened.fd).value, 3000);
+    EXPECT_EQ(files.truncate(opened.fd, 2110), 0);
+    EXPECT_EQ(files.sizeOf(opened.fd).value, 2110);
+    files.close(opened.fd);
+    Bytes expected = patternBytes(2110);
+    std::fill_n(expected.begin(), 5, 0xAB);
+    EXPECT_EQ(folder.read("file.dat"), expected);
+    EXPECT_EQ(files.flushFolder(folder.path()), 0);
+    EXPECT_EQ(files.flushFolder(folder.path("missing")), ENOENT);
 }
 
 }  // namespace

@@ -209,7 +209,7 @@ TEST_P(SaveImageFault, LeavesTheOldFileAndNoTemporaryFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, SaveImageFault,
-    testing::Values(SaveFault{"ResolveLinks", Step::ResolveLinks, ELOOP, "I/O error 40"},
+    testing::Values(SaveFault{"ResolveLinks", Step::ResolveLinks, ELOOP, "Invalid filename"},
                     SaveFault{"Status", Step::Status, EACCES, "File access denied"},
                     // Root may write anything, so a read-only target is simulated here.
                     SaveFault{"ReadOnlyTarget", Step::CheckWritable, EACCES, "File access denied"},
@@ -226,7 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SaveFault{"Rename", Step::Rename, EIO, "I/O error 5"},
                     SaveFault{"NewFileShortWrite", Step::Write, 0, "Disk full", false},
                     SaveFault{"NewFileFlushToDisk", Step::FlushToDisk, EIO, "I/O error 5", false},
-                    SaveFault{"NewFileRename", Step::Rename, EACCES, "File access denied", false}),
+                    SaveFault{"NewFileRename", Step::Rename, EIO, "I/O error 5", false},
+                    SaveFault{"SetOwner", Step::SetOwner, EIO, "I/O error 5"}),
     [](const testing::TestParamInfo<SaveFault>& info) { return info.param.name; });
 
 class SaveInPlaceFallback : public SaveImageTest, public testing::WithParamInterface<int> {};
@@ -246,13 +247,14 @@ INSTANTIATE_TEST_SUITE_P(Refusals, SaveInPlaceFallback, testing::Values(EACCES, 
 TEST_F(SaveImageTest, InPlaceFallbackReportsItsOwnFailures) {
     writeOldTarget();
     files.failAt(Step::CreateTemporary, EROFS);
-    files.failAt(Step::OpenInPlace, EROFS);
+    files.failAt(Step::OpenForUpdate, EROFS);
     EXPECT_EQ(errorText([&] { document.SaveImage(target()); }), "File access denied");
     EXPECT_EQ(folder.read("target.dat"), oldBytes);
 
     files.failAt(Step::CreateTemporary, EACCES);
     files.shortenFirstWrite(1000);
     EXPECT_EQ(errorText([&] { document.SaveImage(target()); }), "Disk full");
+    EXPECT_EQ(folder.read("target.dat"), oldBytes);
     EXPECT_EQ(files.openDescriptors(), 0u);
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"target.dat"});
 }

@@ -1,8 +1,9 @@
 // The caption reader on arbitrary bytes, against a small model of the placement rule written
-// here from its description: the text ends at its first NUL; a line ends at CR, LF or CR LF;
-// each non-empty line takes the next cell; surplus lines are dropped; a line keeps at most its
-// first 4096 bytes. The reader must agree however the bytes arrive and whether they come from
-// memory or from a file.
+// here from its description: a leading UTF-8 byte-order mark is no text; the text ends at its
+// first NUL; a line ends at CR, LF or CR LF; each non-empty line takes the next cell; surplus
+// lines are dropped; a line keeps at most its first 4096 bytes. The reader must agree however
+// the bytes arrive and whether they come from memory or from a file, where the cells are then
+// decoded.
 
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,7 @@
 
 #include "data/Error.h"
 #include "tests/support/TempFolder.h"
+#include "text/CaptionEncoding.h"
 #include "text/CaptionFile.h"
 #include "text/CaptionPlacer.h"
 
@@ -25,6 +27,9 @@ constexpr std::size_t kCellCounts[] = {0, 1, 2, 23, 31};
 constexpr std::size_t kChunkSizes[] = {1, 2, 3, 7, 64};
 
 Cells modelPlacement(std::string_view text, std::size_t cellCount) {
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        text.remove_prefix(3);
+    }
     text = text.substr(0, text.find('\0'));
     std::vector<std::string> lines;
     std::size_t start = 0;
@@ -70,7 +75,7 @@ void checkFile(const dmg::test::TempFolder& folder, std::string_view text) {
     for (const std::size_t cellCount : {std::size_t{23}, std::size_t{31}}) {
         try {
             if (dmg::ReadCaptionCells(folder.path("caption.txt"), cellCount) !=
-                modelPlacement(text, cellCount)) {
+                dmg::captionsAsUtf8(modelPlacement(text, cellCount))) {
                 fail("the file's cells differ from the model's", cellCount, 0);
             }
         } catch (const dmg::Error& error) {

@@ -51,8 +51,13 @@ TEST(ToPixelTest, ProductAndNegationAreChecked) {
 
 TEST(ToModelTest, EachQuotientOnItsOwn) {
     const ModelPoint p = ToModel(300, 150, 14, {500, 500});
-    EXPECT_DOUBLE_EQ(p.h, 50.0 / 14);
-    EXPECT_DOUBLE_EQ(p.v, 50.0 / 14);
+    EXPECT_EQ(p.h, 3.5714285714285716);
+    EXPECT_EQ(p.v, 3.5714285714285716);
+    // 6 / 14 - 250 / 14 formed with a 64-bit significand; in plain double arithmetic it would be
+    // -17.428571428571431, which a comparison within a few units in the last place lets pass.
+    const ModelPoint r = ToModel(6, 400, 14, {500, 500});
+    EXPECT_EQ(r.h, -17.428571428571427);
+    EXPECT_EQ(r.v, -14.285714285714286);
     const ModelPoint q = ToModel(278, 172, 14, {500, 500});
     EXPECT_EQ(static_cast<float>(q.h), 2.0f);
     EXPECT_EQ(static_cast<float>(q.v), 2.0f);

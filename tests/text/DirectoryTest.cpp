@@ -95,7 +95,7 @@ TEST_F(AppDirTest, IsTheRunningExecutablesFolder) {
     EXPECT_EQ(appDirSeenFrom(probe), probe.parent_path().string() + "/");
 }
 
-// Linux paths are not bound to the 260 characters of the original platform.
+// The executable's path is taken whole, however long: Linux paths are not cut at 260 characters.
 TEST_F(AppDirTest, LongPathIsNotTruncated) {
     std::filesystem::path folder = root_;
     while (folder.string().size() < 600) {

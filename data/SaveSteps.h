@@ -1,0 +1,114 @@
+#pragma once
+
+// The steps the saves are made of, shared by the save of one file and the save of a batch.
+// Internal to data/: the rest of the system saves through ImageFile.h and SaveBatch.h.
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+
+#include "FileError.h"
+#include "FileSystem.h"
+#include "ImageFile.h"
+
+namespace dmg::save {
+
+[[noreturn]] void fail(int error, FileAccess access);
+// Throws the user's text for a failed write step; 0 is no failure.
+void check(int error);
+
+// A descriptor that is closed on every road out; only the close asked for by name reports.
+class OpenFile {
+  public:
+    OpenFile(FileSystem& files, int fd) : files_(files), fd_(fd) {}
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile() { closeQuietly(); }  // an earlier failure is the one the user hears of
+
+    int fd() const { return fd_; }
+
+    void closeQuietly() {
+        if (fd_ >= 0) {
+            files_.close(std::exchange(fd_, -1));
+        }
+    }
+
+    void close(FileAccess access) {
+        // The descriptor is gone after close() whatever it returns: never close it twice.
+        if (const int error = files_.close(std::exchange(fd_, -1)); error != 0) {
+            fail(error, access);
+        }
+    }
+
+  private:
+    FileSystem& files_;
+    int fd_;
+};
+
+// A new file in the target's folder that disappears again unless it replaced the target.
+class TemporaryFile {
+  public:
+    TemporaryFile(FileSystem& files, CreatedFile created);
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile();
+
+    int fd() const { return file_.fd(); }
+    void close() { file_.close(FileAccess::Writing); }
+
+    // 0 or the errno of the refused rename.
+    int replace(const std::string& target) {
+        const int error = files_.rename(path_, target);
+        renamed_ = error == 0;
+        return error;
+    }
+
+  private:
+    FileSystem& files_;
+    OpenFile file_;
+    std::string path_;
+    bool renamed_ = false;
+};
+
+int openForReading(FileSystem& files, const std::string& path);
+// Reads until the buffer is full or the file ends: a pipe-like short read is not the end.
+std::size_t readUpTo(FileSystem& files, int fd, std::span<std::uint8_t> buffer);
+
+// What a save keeps of the file it replaces.
+struct ExistingTarget {
+    mode_t permissions;
+    nlink_t links;
+    uid_t owner;
+    gid_t group;
+};
+
+// When the new bytes of a temporary file are made durable: at once (one file), or later by one
+// flush of the whole file system (a batch).
+enum class Durability { FlushEachFile, FlushedByTheCaller };
+
+// A save on its way through a temporary file beside its target: written, closed, not renamed.
+struct PendingReplacement {
+    std::string target;
+    bool targetExists = false;
+    ImageBytes bytes{};
+    std::unique_ptr<TemporaryFile> temporary;
+};
+
+// Starts the save of bytes to the file that path names (after its links). Where the file must be
+// written in place (several names, a folder that refuses the temporary file, an owner that
+// cannot be kept) it is written in place at once and nothing is pending. Throws dmg::Error.
+std::optional<PendingReplacement> beginSave(FileSystem& files, const std::string& path,
+                                            const ImageBytes& bytes, Durability durability);
+
+// Renames the temporary file over its target; where the rename is refused (a shared folder with
+// the sticky bit), the target is written in place instead. True when it was renamed: flushing
+// the folder is the caller's. Throws dmg::Error.
+bool completeSave(FileSystem& files, PendingReplacement& pending);
+
+}  // namespace dmg::save

@@ -1,0 +1,178 @@
+// The save on every road (through a temporary file, in place where the folder refuses new files,
+// for a hard-linked file, where the rename or the owner is refused) with a failure of any one
+// call, a write cut short at any offset and a power cut after any call, over a model file system.
+// Whatever happens, each name of the file recovers to its old bytes or to the new ones; a save
+// that ran to its end leaves its outcome on disk; nothing stays open.
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/Error.h"
+#include "data/ImageFile.h"
+#include "tests/fuzz/FuzzCheck.h"
+#include "tests/support/ModelFileSystem.h"
+
+const char* const dmg::fuzz::kTargetName = "save";
+
+namespace {
+
+using dmg::ImageBytes;
+using dmg::kImageSize;
+using dmg::fuzz::expect;
+using dmg::test::ModelFileSystem;
+
+const std::string kTarget = "/disk/target.dat";
+const std::string kOtherName = "/disk/other.dat";
+
+constexpr const char* kCalls[] = {
+    "status",  "checkWritable", "createTemporary", "setOwner", "setPermissions",
+    "writeAt", "flushToDisk",   "close",           "rename",   "flushFolder",
+    "remove",  "openForUpdate", "sizeOf",          "read",     "truncate"};
+constexpr int kErrors[] = {EIO, ENOSPC, EDQUOT, EACCES, EPERM, EROFS, EINTR, EMFILE};
+
+// Reads the input's bytes one by one, zero once they run out.
+class Input {
+  public:
+    Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    std::uint8_t next() { return used_ < size_ ? data_[used_++] : 0; }
+    unsigned nextWord() { return next() | (unsigned{next()} << 8); }
+    std::uint8_t byteAt(std::size_t index) const {
+        return used_ + index < size_ ? data_[used_ + index] : static_cast<std::uint8_t>(index * 7);
+    }
+
+  private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t used_ = 0;
+};
+
+struct Save {
+    bool oldFileExists;
+    bool hardLinked;
+    ModelFileSystem::Bytes oldBytes;
+    ImageBytes newBytes;
+};
+
+bool isNew(const ModelFileSystem::Bytes& bytes, const ImageBytes& image) {
+    return bytes.size() >= kImageSize && std::equal(image.begin(), image.end(), bytes.begin());
+}
+
+// The old file as the system reads it. Of a file longer than 2110 bytes a failed in-place save
+// may have cut the bytes after the 2110th, which are never read.
+bool isOld(const ModelFileSystem::Bytes& bytes, const ModelFileSystem::Bytes& old) {
+    if (old.size() <= kImageSize) {
+        return bytes == old;
+    }
+    return bytes.size() >= kImageSize && bytes.size() <= old.size() &&
+           std::equal(bytes.begin(), bytes.end(), old.begin());
+}
+
+// allowOld, allowNew: which of the two each name of the file may hold in these files.
+void expectOnly(const ModelFileSystem::Files& files, const Save& save, bool allowOld, bool allowNew,
+                const char* when) {
+    std::vector<std::string> names{kTarget};
+    if (save.hardLinked) {
+        names.push_back(kOtherName);
+    }
+    for (const std::string& name : names) {
+        const auto found = files.find(name);
+        const bool old = save.oldFileExists
+                             ? found != files.end() && isOld(found->second, save.oldBytes)
+                             : found == files.end();
+        const bool fresh = found != files.end() && isNew(found->second, save.newBytes);
+        expect((allowOld && old) || (allowNew && fresh),
+               name + " " + when + ": neither what the save allows (" +
+                   (found == files.end() ? "missing"
+                                         : std::to_string(found->second.size()) + " bytes") +
+                   ")");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Input input(data, size);
+    const std::uint8_t road = input.next();
+    const std::uint8_t failingCall = input.next();
+    const std::uint8_t failingError = input.next();
+    const unsigned shortWrite = input.nextWord();
+    const std::uint8_t powerCut = input.next();
+    const unsigned oldSize = input.nextWord() % 4200;
+
+    Save save{(road & 1) == 0, (road & 2) != 0, {}, {}};
+    save.hardLinked = save.hardLinked && save.oldFileExists;
+    for (unsigned i = 0; i < oldSize; ++i) {
+        save.oldBytes.push_back(static_cast<std::uint8_t>(i * 31 + 5));
+    }
+    for (std::size_t i = 0; i < kImageSize; ++i) {
+        save.newBytes[i] = input.byteAt(i);
+    }
+    if (save.oldFileExists && save.oldBytes.size() >= kImageSize &&
+        isNew(save.oldBytes, save.newBytes)) {
+        return 0;  // old and new alike: nothing to tell apart
+    }
+
+    ModelFileSystem files;
+    if (save.oldFileExists) {
+        files.putFile(kTarget, save.oldBytes, 0640);
+        if (save.hardLinked) {
+            files.putLink(kTarget, kOtherName);
+        }
+    }
+    if ((road & 4) != 0) {
+        files.refuseNewFiles();
+    }
+    if ((road & 8) != 0) {
+        files.failNext("rename", (road & 16) != 0 ? EPERM : EACCES);
+    }
+    if ((road & 32) != 0) {
+        files.failNext("setOwner", EPERM);
+    }
+    if (failingCall != 0) {
+        files.failNext(kCalls[failingCall % std::size(kCalls)],
+                       kErrors[failingError % std::size(kErrors)]);
+    }
+    // One fault at a time: a write cut short and the failure of the call that would put the old
+    // bytes back are two, and no save can undo the first without the second.
+    const bool writeCutShort = failingCall == 0 && shortWrite < kImageSize;
+    if (writeCutShort) {
+        files.shortenNextWrite(shortWrite);
+    }
+    if (powerCut != 0xFF) {
+        files.cutPowerAfter(powerCut % 40);
+    }
+
+    bool saved = true;
+    try {
+        dmg::writeImageFile(files, kTarget, save.newBytes);
+    } catch (const dmg::Error&) {
+        saved = false;
+    }
+
+    // In place, a failure leaves part of the new bytes in the file until the old ones are back:
+    // a power cut before that may keep the part, which nothing without a second file can
+    // prevent. Every other road, failure and cut recovers to the old or the new file.
+    const bool faultInjected = failingCall != 0 || writeCutShort;
+    if (!(faultInjected && files.powerWasCut() && files.wroteInPlace())) {
+        for (const ModelFileSystem::Files& state : files.recoveredStates()) {
+            expectOnly(state, save, true, true, "after a power cut");
+        }
+    }
+    if (files.powerWasCut()) {
+        return 0;
+    }
+    expect(files.openDescriptors() == 0, "a descriptor was left open");
+    if (saved) {
+        for (const ModelFileSystem::Files& state : files.recoveredStates()) {
+            expectOnly(state, save, false, true, "after a save that succeeded");
+        }
+    } else {
+        // Failed before the rename, or in place: the old bytes are back as the program sees
+        // them. A failure after the rename (flushing the folder) has left the new file.
+        expectOnly(files.currentFiles(), save, true, true, "after a failed save");
+    }
+    return 0;
+}

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The layer check passes on a tree whose includes only go down, and fails, naming the file, on
+# the same tree once a data/ file includes a text/ header.
+set -euo pipefail
+check=$1
+tree=$(mktemp -d)
+trap 'rm -rf "$tree"' EXIT
+
+mkdir -p "$tree/data" "$tree/text" "$tree/tests"
+printf 'foreach(module data text tests)\n    add_subdirectory(${module})\nendforeach()\n' \
+    >"$tree/CMakeLists.txt"
+printf '#include <vector>\n#include "data/Image.h"\n#include "Local.h"\n' >"$tree/data/Image.cpp"
+printf '#include "data/Image.h"\n' >"$tree/text/Number.cpp"
+printf '#include "text/Number.h"\n#include "data/Image.h"\n' >"$tree/tests/Test.cpp"
+
+"$check" "$tree" >/dev/null || { echo "FAIL: a tree whose includes go down was refused"; exit 1; }
+
+printf '#include "text/Number.h"\n' >"$tree/data/Upward.h"
+if output=$("$check" "$tree"); then
+    echo "FAIL: data/ including text/ passed"
+    exit 1
+fi
+case "$output" in
+    *"data/Upward.h:1: data includes text"*) echo "check-layers: upward include found: $output" ;;
+    *) echo "FAIL: the report does not name data/Upward.h: $output"; exit 1 ;;
+esac
