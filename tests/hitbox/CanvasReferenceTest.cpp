@@ -170,6 +170,13 @@ TEST_P(CanvasReferenceTest, EveryCallPaintsExactlyTheReferencePixels) {
                 canvas.SetBrushColor(colour);
                 canvas.SetPenWidth(penWidth);
                 const long long pen = std::max(penWidth, 1);
+                auto drawLine = [&](int x0, int y0, int x1, int y1) {
+                    canvas.MoveTo(x0, y0);
+                    canvas.LineTo(x1, y1);
+                    reference.line(x0, y0, x1, y1, pen, colour);
+                    x = x1;
+                    y = y1;
+                };
                 const int kind = between(0, 5);
                 const int l = coordinate(width);
                 const int t = coordinate(height);
@@ -189,21 +196,11 @@ TEST_P(CanvasReferenceTest, EveryCallPaintsExactlyTheReferencePixels) {
                         canvas.FillRect(between(-3, 0), between(-3, 0), r, b);
                         reference.fill(0, 0, r, b, colour);
                         break;
-                    case 2: {  // a vertical line from the top edge down, as the grid's are
-                        const int top = between(-3, 0);
-                        canvas.MoveTo(l, top);
-                        canvas.LineTo(l, b);
-                        reference.line(l, top, l, b, pen, colour);
-                        x = l;
-                        y = b;
+                    case 2:  // a vertical line from the top edge down, as the grid's are
+                        drawLine(l, between(-3, 0), l, b);
                         break;
-                    }
                     case 3:
-                        canvas.MoveTo(l, t);
-                        canvas.LineTo(r, b);
-                        reference.line(l, t, r, b, pen, colour);
-                        x = r;
-                        y = b;
+                        drawLine(l, t, r, b);
                         break;
                     default: {
                         const bool whole = kind == 4;
