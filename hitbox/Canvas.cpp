@@ -1,11 +1,11 @@
 #include "hitbox/Canvas.h"
 
-#include <QColor>
-#include <QImage>
-#include <QRect>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <cwchar>
 #include <numbers>
+#include <stdexcept>
 
 namespace hitbox {
 
@@ -18,10 +18,39 @@ std::int64_t signOf(std::int64_t value) {
     return (value > 0) - (value < 0);
 }
 
-QColor toQColor(Colour colour) {
-    return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
-                  static_cast<int>((colour >> 16) & 0xFF));
+// 0xBBGGRR as the opaque pixel 0xAARRGGBB of the 32-bit formats.
+QRgb toPixel(Colour colour) {
+    return qRgb(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                static_cast<int>((colour >> 16) & 0xFF));
 }
+
+// Long runs, the rows of a fill or of a horizontal line, go to the C library's wide-character
+// fill, which stores a vector at a time (a wchar_t is 32 bits here, as a pixel is); most runs
+// are a pen's width across and take a plain loop.
+static_assert(sizeof(wchar_t) == sizeof(QRgb));
+constexpr std::int64_t kLongRun = 16;
+
+inline void fillRun(QRgb* run, std::int64_t count, QRgb pixel) {
+    if (count >= kLongRun) {
+        std::wmemset(reinterpret_cast<wchar_t*>(run), static_cast<wchar_t>(pixel),
+                     static_cast<std::size_t>(count));
+        return;
+    }
+    for (std::int64_t i = 0; i < count; ++i) {
+        run[i] = pixel;
+    }
+}
+
+bool hasThirtyTwoBitPixels(QImage::Format format) {
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+           format == QImage::Format_ARGB32_Premultiplied;
+}
+
+// Below this doubled extent the ellipse test fits 64 bits: every term stays under 2^57.
+constexpr std::int64_t kSmallEllipse = std::int64_t{1} << 14;
+
+// Whole ellipses up to this many pixels across keep their runs for the next one of their shape.
+constexpr std::int64_t kRememberedExtent = 64;
 
 constexpr long double kFullTurn = 2 * std::numbers::pi_v<long double>;
 
@@ -35,6 +64,44 @@ bool InsideEllipse(std::int64_t dx, std::int64_t dy, std::int64_t a, std::int64_
     const T rhs = T(a) * T(a) * T(b) * T(b);
     return strictly ? lhs < rhs : lhs <= rhs;
 }
+
+// The pixel centres between the outer ellipse of a rectangle and the inner one a pen width
+// further in, given as doubled offsets from the rectangle's centre so that the centre and the
+// radii are whole numbers.
+class EllipseStroke {
+  public:
+    EllipseStroke(std::int64_t outerA, std::int64_t outerB, std::int64_t penWidth)
+        : outerA_(outerA),
+          outerB_(outerB),
+          innerA_(outerA - 2 * penWidth),
+          innerB_(outerB - 2 * penWidth),
+          hasHole_(innerA_ > 0 && innerB_ > 0) {}
+
+    bool covers(std::int64_t dx, std::int64_t dy) const {
+        // 64 bits hold every term below a doubled extent of 2^14, 128 bits below 2^31; wider
+        // rectangles, which only absurd coordinates make, are measured in extended precision.
+        if (outerA_ < kSmallEllipse && outerB_ < kSmallEllipse) {
+            return coversIn<std::int64_t>(dx, dy);
+        }
+        if (outerA_ < (std::int64_t{1} << 31) && outerB_ < (std::int64_t{1} << 31)) {
+            return coversIn<Int128>(dx, dy);
+        }
+        return coversIn<long double>(dx, dy);
+    }
+
+  private:
+    template <typename T>
+    bool coversIn(std::int64_t dx, std::int64_t dy) const {
+        return InsideEllipse<T>(dx, dy, outerA_, outerB_, false) &&
+               !(hasHole_ && InsideEllipse<T>(dx, dy, innerA_, innerB_, true));
+    }
+
+    std::int64_t outerA_;
+    std::int64_t outerB_;
+    std::int64_t innerA_;
+    std::int64_t innerB_;
+    bool hasHole_;
+};
 
 // The counter-clockwise turn from one angle to another, in [0, 2 pi).
 long double turnFrom(long double from, long double to) {
@@ -52,10 +119,20 @@ long double screenAngle(std::int64_t dx, std::int64_t dy) {
 
 Canvas::Canvas(QImage& image, CanvasState& state) : image_(image), state_(state) {
     // A window without client area has a null image: there is nothing to paint on.
-    if (!image_.isNull()) {
-        painter_.begin(&image_);
-        painter_.setRenderHint(QPainter::Antialiasing, false);
+    if (image_.isNull()) {
+        return;
     }
+    if (!hasThirtyTwoBitPixels(image_.format())) {
+        throw std::invalid_argument("the canvas draws on images of 32 bits a pixel only");
+    }
+    bits_ = image_.bits();  // a shared image is copied here, once, before the first pixel
+    bytesPerLine_ = image_.bytesPerLine();
+    width_ = image_.width();
+    height_ = image_.height();
+}
+
+Canvas::~Canvas() {
+    paintHeldBack();
 }
 
 void Canvas::MoveTo(std::int32_t x, std::int32_t y) {
@@ -96,25 +173,30 @@ void Canvas::Arc(std::int32_t left, std::int32_t top, std::int32_t right, std::i
     if (l == r || t == b) {
         return;
     }
-    // Doubled coordinates keep the centre and the radii whole numbers.
-    const std::int64_t outerA = r - l;
-    const std::int64_t outerB = b - t;
-    const std::int64_t innerA = outerA - 2 * penWidth();
-    const std::int64_t innerB = outerB - 2 * penWidth();
-    const bool hasHole = innerA > 0 && innerB > 0;
-    // Exact below 2^31 on both axes; wider rectangles, which only absurd coordinates make, are
-    // measured in extended precision.
-    const bool exact = outerA < (std::int64_t{1} << 31) && outerB < (std::int64_t{1} << 31);
-    auto onStroke = [&](std::int64_t dx, std::int64_t dy) {
-        if (exact) {
-            return InsideEllipse<Int128>(dx, dy, outerA, outerB, false) &&
-                   !(hasHole && InsideEllipse<Int128>(dx, dy, innerA, innerB, true));
-        }
-        return InsideEllipse<long double>(dx, dy, outerA, outerB, false) &&
-               !(hasHole && InsideEllipse<long double>(dx, dy, innerA, innerB, true));
-    };
-
     const bool wholeEllipse = xStart == xEnd && yStart == yEnd;
+    // A small whole ellipse is the same pixels wherever it lies: the corner circles of every box
+    // share one shape.
+    if (wholeEllipse && r - l <= kRememberedExtent && b - t <= kRememberedExtent) {
+        const std::vector<StrokeRun>& runs = strokeRuns({r - l, b - t, penWidth()});
+        if (l < 0 || t < 0 || r > width_ || b > height_) {
+            for (const StrokeRun& run : runs) {
+                fillPixels(l + run.begin, t + run.row, l + run.end, t + run.row + 1,
+                           state_.penColour);
+            }
+            return;
+        }
+        // Wholly inside the image: no run needs clipping.
+        paintHeldBack();
+        const QRgb pixel = toPixel(state_.penColour);
+        std::uint8_t* const corner = bits_ + t * bytesPerLine_ + l * std::int64_t{sizeof(QRgb)};
+        for (const StrokeRun& run : runs) {
+            QRgb* const row = reinterpret_cast<QRgb*>(corner + run.row * bytesPerLine_);
+            fillRun(row + run.begin, run.end - run.begin, pixel);
+        }
+        return;
+    }
+
+    const EllipseStroke stroke(r - l, b - t, penWidth());
     long double startAngle = 0;
     long double sweep = kFullTurn;
     if (!wholeEllipse) {
@@ -128,9 +210,9 @@ void Canvas::Arc(std::int32_t left, std::int32_t top, std::int32_t right, std::i
     }
 
     const std::int64_t firstColumn = std::max<std::int64_t>(l, 0);
-    const std::int64_t endColumn = std::min<std::int64_t>(r, image_.width());
+    const std::int64_t endColumn = std::min<std::int64_t>(r, width_);
     const std::int64_t firstRow = std::max<std::int64_t>(t, 0);
-    const std::int64_t endRow = std::min<std::int64_t>(b, image_.height());
+    const std::int64_t endRow = std::min<std::int64_t>(b, height_);
     for (std::int64_t row = firstRow; row < endRow; ++row) {
         const std::int64_t dy = 2 * row + 1 - (t + b);
         std::int64_t runStart = -1;
@@ -138,7 +220,7 @@ void Canvas::Arc(std::int32_t left, std::int32_t top, std::int32_t right, std::i
             bool painted = false;
             if (column < endColumn) {
                 const std::int64_t dx = 2 * column + 1 - (l + r);
-                painted = onStroke(dx, dy) &&
+                painted = stroke.covers(dx, dy) &&
                           (wholeEllipse || turnFrom(startAngle, screenAngle(dx, dy)) <= sweep);
             }
             if (painted && runStart < 0) {
@@ -149,6 +231,30 @@ void Canvas::Arc(std::int32_t left, std::int32_t top, std::int32_t right, std::i
             }
         }
     }
+}
+
+const std::vector<Canvas::StrokeRun>& Canvas::strokeRuns(StrokeShape shape) {
+    if (shape == rememberedShape_) {
+        return rememberedRuns_;
+    }
+    rememberedShape_ = shape;
+    rememberedRuns_.clear();
+    const EllipseStroke stroke(shape.width, shape.height, shape.penWidth);
+    for (std::int64_t row = 0; row < shape.height; ++row) {
+        const std::int64_t dy = 2 * row + 1 - shape.height;
+        std::int64_t runStart = -1;
+        for (std::int64_t column = 0; column <= shape.width; ++column) {
+            const bool painted =
+                column < shape.width && stroke.covers(2 * column + 1 - shape.width, dy);
+            if (painted && runStart < 0) {
+                runStart = column;
+            } else if (!painted && runStart >= 0) {
+                rememberedRuns_.push_back({row, runStart, column});
+                runStart = -1;
+            }
+        }
+    }
+    return rememberedRuns_;
 }
 
 void Canvas::FillRect(std::int32_t left, std::int32_t top, std::int32_t right,
@@ -164,14 +270,59 @@ void Canvas::fillPixels(std::int64_t left, std::int64_t top, std::int64_t right,
                         std::int64_t bottom, Colour colour) {
     left = std::max<std::int64_t>(left, 0);
     top = std::max<std::int64_t>(top, 0);
-    right = std::min<std::int64_t>(right, image_.width());
-    bottom = std::min<std::int64_t>(bottom, image_.height());
+    right = std::min<std::int64_t>(right, width_);
+    bottom = std::min<std::int64_t>(bottom, height_);
     if (left >= right || top >= bottom) {
         return;
     }
-    painter_.fillRect(QRect(static_cast<int>(left), static_cast<int>(top),
-                            static_cast<int>(right - left), static_cast<int>(bottom - top)),
-                      toQColor(colour));
+    const QRgb pixel = toPixel(colour);
+    // Painted at once, the grid's vertical lines would walk the whole image once more, a cache
+    // line a pixel; held back, they make one row that is copied into every row.
+    if (top == 0 && bottom == height_) {
+        if (left == 0 && right == width_) {
+            backgroundHeldBack_ = true;
+            background_ = pixel;
+            columnsHeldBack_.clear();
+            return;
+        }
+        if (backgroundHeldBack_) {
+            columnsHeldBack_.push_back({left, right, pixel});
+            return;
+        }
+    }
+    paintHeldBack();
+    writePixels(left, top, right, bottom, pixel);
+}
+
+void Canvas::paintHeldBack() {
+    if (!backgroundHeldBack_) {
+        return;
+    }
+    backgroundHeldBack_ = false;
+    if (columnsHeldBack_.empty()) {
+        writePixels(0, 0, width_, height_, background_);
+        return;
+    }
+    // Every row is the same: the first is drawn, the others are copies of it.
+    QRgb* const first = reinterpret_cast<QRgb*>(bits_);
+    fillRun(first, width_, background_);
+    for (const ColumnRun& column : columnsHeldBack_) {
+        fillRun(first + column.left, column.right - column.left, column.pixel);
+    }
+    const auto rowBytes = static_cast<std::size_t>(width_) * sizeof(QRgb);
+    for (std::int64_t y = 1; y < height_; ++y) {
+        std::memcpy(bits_ + y * bytesPerLine_, first, rowBytes);
+    }
+    columnsHeldBack_.clear();
+}
+
+// [left, right) x [top, bottom), already clipped to the image.
+void Canvas::writePixels(std::int64_t left, std::int64_t top, std::int64_t right,
+                         std::int64_t bottom, QRgb pixel) {
+    std::uint8_t* line = bits_ + top * bytesPerLine_ + left * std::int64_t{sizeof(QRgb)};
+    for (std::int64_t y = top; y < bottom; ++y, line += bytesPerLine_) {
+        fillRun(reinterpret_cast<QRgb*>(line), right - left, pixel);
+    }
 }
 
 void Canvas::penSquares(std::int64_t firstX, std::int64_t firstY, std::int64_t lastX,
@@ -195,7 +346,7 @@ void Canvas::slantedLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std:
 
     // Only the pixels whose pen square can touch the image are visited, however long the line.
     const std::int64_t margin = penWidth();
-    const std::int64_t extent = alongX ? image_.width() : image_.height();
+    const std::int64_t extent = alongX ? width_ : height_;
     std::int64_t first = majorStep > 0 ? -margin - major0 : major0 - (extent + margin - 1);
     std::int64_t last = majorStep > 0 ? extent + margin - 1 - major0 : major0 + margin;
     first = std::max<std::int64_t>(first, 0);

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QPainter>
+#include <QImage>
 #include <cstdint>
-
-class QImage;
+#include <vector>
 
 namespace hitbox {
 
@@ -21,13 +20,20 @@ struct CanvasState {
 };
 
 // Drawing calls in the manner of the Windows drawing interface, pixel-exact and without
-// antialiasing, over a QPainter on a QImage. Whatever falls outside the image is clipped.
+// antialiasing, written straight into the scan lines of a QImage of 32 bits a pixel (RGB32,
+// ARGB32 or its premultiplied form; any other format throws std::invalid_argument). Every
+// pixel drawn is opaque. Whatever falls outside the image is clipped. The picture is complete
+// once the canvas is gone: a fill of the whole image and the full-height columns drawn over it
+// are held back and painted together before anything else is drawn.
 //
 // A pen of width w paints a w-by-w square at each pixel of a thin line, reaching w / 2 pixels
 // up and left of it: a line 2 wide at row y covers rows y - 1 and y.
 class Canvas {
   public:
     Canvas(QImage& image, CanvasState& state);
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
 
     void MoveTo(std::int32_t x, std::int32_t y);
     // From the current position to (x, y), that pixel itself left out; the position moves there.
@@ -45,7 +51,31 @@ class Canvas {
     void SetBrushColor(Colour colour) { state_.brushColour = colour; }
 
   private:
+    // Pixels [begin, end) of a row, relative to the top left corner of an arc's rectangle.
+    struct StrokeRun {
+        std::int64_t row;
+        std::int64_t begin;
+        std::int64_t end;
+    };
+    struct StrokeShape {
+        std::int64_t width = 0;
+        std::int64_t height = 0;
+        std::int64_t penWidth = 0;
+        bool operator==(const StrokeShape&) const = default;
+    };
+
+    // Pixels [left, right) of every row.
+    struct ColumnRun {
+        std::int64_t left;
+        std::int64_t right;
+        QRgb pixel;
+    };
+
     std::int64_t penWidth() const;
+    const std::vector<StrokeRun>& strokeRuns(StrokeShape shape);
+    void paintHeldBack();
+    void writePixels(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
+                     QRgb pixel);
     void fillPixels(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
                     Colour colour);
     void penSquares(std::int64_t firstX, std::int64_t firstY, std::int64_t lastX,
@@ -54,7 +84,19 @@ class Canvas {
 
     QImage& image_;
     CanvasState& state_;
-    QPainter painter_;
+    // The image's first scan line, null for an image without pixels, and the bytes from one
+    // scan line to the next.
+    std::uint8_t* bits_ = nullptr;
+    std::int64_t bytesPerLine_ = 0;
+    std::int64_t width_ = 0;
+    std::int64_t height_ = 0;
+    // A whole-image fill not yet painted, and the columns drawn over it since, in order.
+    bool backgroundHeldBack_ = false;
+    QRgb background_ = 0;
+    std::vector<ColumnRun> columnsHeldBack_;
+    // The runs of the last small whole ellipse drawn, for the next one of its shape.
+    StrokeShape rememberedShape_;
+    std::vector<StrokeRun> rememberedRuns_;
 };
 
 }  // namespace hitbox

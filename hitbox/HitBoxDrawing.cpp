@@ -1,5 +1,7 @@
 #include "hitbox/HitBoxDrawing.h"
 
+#include <limits>
+
 #include "data/Arithmetic.h"
 
 namespace hitbox {
@@ -14,6 +16,8 @@ using dmg::checkedSub;
 constexpr std::int32_t kCornerScale = 1000;
 constexpr std::int32_t kMarkerNearScale = 990;
 constexpr std::int32_t kMarkerFarScale = 1010;
+constexpr double kInt32Lowest = std::numeric_limits<std::int32_t>::min();
+constexpr double kInt32Highest = std::numeric_limits<std::int32_t>::max();
 
 // Records 5 to 8 compute a value wider than 24 bits; only its low 24 bits name a colour.
 Colour BoxColour(std::int32_t n) {
@@ -35,9 +39,20 @@ Colour BoxColour(std::int32_t n) {
     return 0x808080;
 }
 
-// Thousandths of a unit (or a little more or less for the point marker), halves to even.
+// Thousandths of a unit (or a little more or less for the point marker), halves to even. A
+// single times a factor below 2^11 is exact in double precision, so a whole product in the
+// 32-bit range is the answer as it stands: only a fraction, a product out of range or a value
+// that is no number takes the rounding with its errors.
 std::int32_t Scaled(const dmg::DamageRecordView& record, dmg::Field field, std::int32_t factor) {
-    return dmg::roundToInt32(record.singleAsNumber(field) * factor);
+    const long double value = record.singleAsNumber(field);
+    const double product = static_cast<double>(value) * factor;
+    if (product >= kInt32Lowest && product <= kInt32Highest) {
+        const auto whole = static_cast<std::int32_t>(product);
+        if (whole == product) {
+            return whole;
+        }
+    }
+    return dmg::roundToInt32(value * factor);
 }
 
 void DrawScaledBox(Canvas& canvas, const dmg::DamageRecordView& record, FieldPair first,

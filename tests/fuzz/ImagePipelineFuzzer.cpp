@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <span>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,7 +24,7 @@
 #include "tests/properties/FramedPicture.h"
 #include "tests/properties/ImageDifferences.h"
 #include "tests/properties/SystemMessages.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/ModelFileSystem.h"
 #include "text/CellText.h"
 
 const char* const dmg::fuzz::kTargetName = "image pipeline";
@@ -33,9 +33,7 @@ namespace {
 
 using namespace dmg;
 using namespace dmg::robust;
-using dmg::test::Bytes;
-using dmg::test::Storage;
-using dmg::test::TempFolder;
+using dmg::test::ModelFileSystem;
 using hitbox::CornerKind;
 using hitbox::HitBoxView;
 
@@ -148,9 +146,21 @@ struct Window {
     std::int32_t height = 0;
 };
 
+// Every picture is drawn into one framed picture, made anew only when an input asks for
+// another window size; each view clears it first.
+FramedPicture& framedPictureOf(hitbox::ClientSize client) {
+    static std::unique_ptr<FramedPicture> picture;
+    static hitbox::ClientSize size;
+    if (!picture || size.width != client.width || size.height != client.height) {
+        picture = std::make_unique<FramedPicture>(client.width, client.height);
+        size = client;
+    }
+    return *picture;
+}
+
 void checkPictures(const DamageImage& image, hitbox::ViewerState& state, const Window& window) {
     hitbox::CanvasState pen;
-    FramedPicture picture(window.client.width, window.client.height);
+    FramedPicture& picture = framedPictureOf(window.client);
     for (const HitBoxView view : {HitBoxView::Top, HitBoxView::RightSide, HitBoxView::BackSide}) {
         state.currentView = view;
         picture.clear();
@@ -276,27 +286,35 @@ void checkScale(DamageDocument& document, Parameters& parameters) {
     }
 }
 
+// Saves and loads go to a file system in memory: the same steps of the data layer, without the
+// operating system's calls.
+constexpr const char* kInputPath = "/fuzz/in.dat";
+constexpr const char* kSavedPath = "/fuzz/out.dat";
+
 // The saved file holds exactly the working image, and loading it gives the image back.
-void checkSaveAndReload(const DamageDocument& document, const TempFolder& folder) {
-    runAllowing("the save", {}, [&] { document.SaveImage(folder.path("out.dat")); });
-    const Bytes saved = folder.read("out.dat");
-    expect(saved == Bytes(document.working().bytes.begin(), document.working().bytes.end()),
+void checkSaveAndReload(const DamageDocument& document, ModelFileSystem& files) {
+    runAllowing("the save", {}, [&] { document.SaveImage(kSavedPath); });
+    const ModelFileSystem::Files now = files.currentFiles();
+    const auto saved = now.find(kSavedPath);
+    expect(saved != now.end() &&
+               saved->second == ModelFileSystem::Bytes(document.working().bytes.begin(),
+                                                       document.working().bytes.end()),
            "the saved file is not the working image");
-    DamageDocument reloaded;
+    DamageDocument reloaded(files);
     bool exists = false;
-    runAllowing("the reload", {}, [&] { exists = reloaded.LoadImage(folder.path("out.dat")); });
+    runAllowing("the reload", {}, [&] { exists = reloaded.LoadImage(kSavedPath); });
     expect(exists && reloaded.working() == document.working(), "the reload differs");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const TempFolder folder("dmgfuzz-image", Storage::Memory);
-    folder.write("in.dat", std::span(data, size));
-    DamageDocument document;
+    ModelFileSystem files;
+    files.putFile(kInputPath, ModelFileSystem::Bytes(data, data + size));
+    DamageDocument document(files);
     bool exists = false;
     if (!runAllowing("the load", {text::kReadBeyondEnd},
-                     [&] { exists = document.LoadImage(folder.path("in.dat")); })) {
+                     [&] { exists = document.LoadImage(kInputPath); })) {
         expect(size < kImageSize && document.working() == DamageImage{},
                "a failed load changed the working image");
         return 0;
@@ -306,7 +324,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::copy_n(data, kImageSize, file.bytes.begin());
     expect(document.working() == file, "the load is not the file's first 2110 bytes");
     document.KeepLoaded();
-    checkSaveAndReload(document, folder);
+    checkSaveAndReload(document, files);
 
     checkGridTexts(document.working());
 
@@ -323,7 +341,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     checkDrag(document, state, window, parameters);
     checkScale(document, parameters);
-    checkSaveAndReload(document, folder);
+    checkSaveAndReload(document, files);
 
     document.ResetToLoaded();
     expect(document.working() == file, "the reset did not bring back the file");
