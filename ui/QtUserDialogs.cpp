@@ -1,6 +1,7 @@
 #include "QtUserDialogs.h"
 
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace {
@@ -13,20 +14,39 @@ std::unique_ptr<QFileDialog> makeFileDialog(QFileDialog::AcceptMode mode) {
     // The load command checks the name itself, so a name of no file is accepted here.
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilter(QString::fromLatin1(kDamageFileFilter));
+    // The filter's entry reads its description alone; Qt would append the pattern to it.
+    dialog->setOption(QFileDialog::HideNameFilterDetails, true);
     dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
     return dialog;
 }
 
-std::optional<QString> chosenPath(QFileDialog& dialog) {
+// Offers the file chosen last time again, in its folder and with its name selected, so that
+// Return takes it again and typing replaces it. A dialog left where a typed full path was
+// accepted would otherwise show that name in its own folder, unselected.
+void offerAgain(QFileDialog& dialog, const QString& previous) {
+    if (previous.isEmpty()) {
+        return;
+    }
+    dialog.selectFile(previous);
+    if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        name->selectAll();
+    }
+}
+
+std::optional<QString> chosenPath(QFileDialog& dialog, QString& previous) {
+    offerAgain(dialog, previous);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
-    return dialog.selectedFiles().front();
+    previous = dialog.selectedFiles().front();
+    return previous;
 }
 
 void showBox(QMessageBox::Icon icon, const QString& title, const QString& text) {
     // Without a parent the box is centred on the screen and blocks every window.
     QMessageBox box(icon, title, text, QMessageBox::Ok);
+    // File names may hold "<", ">" and "&": the text is shown as it is, never as markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
@@ -40,11 +60,11 @@ QtUserDialogs::QtUserDialogs(const QString& title)
 QtUserDialogs::~QtUserDialogs() = default;
 
 std::optional<QString> QtUserDialogs::openPath() {
-    return chosenPath(*opendmg);
+    return chosenPath(*opendmg, lastOpened_);
 }
 
 std::optional<QString> QtUserDialogs::savePath() {
-    return chosenPath(*Savedmg);
+    return chosenPath(*Savedmg, lastSaved_);
 }
 
 void QtUserDialogs::message(const QString& text) {

@@ -25,4 +25,7 @@ class QtUserDialogs : public UserDialogs {
 
   private:
     QString title_;
+    // The paths each dialog returned last, offered again the next time it opens.
+    QString lastOpened_;
+    QString lastSaved_;
 };
