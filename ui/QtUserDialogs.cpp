@@ -1,8 +1,12 @@
 #include "QtUserDialogs.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+
+#include "ModalInputGate.h"
 
 namespace {
 
@@ -20,6 +24,16 @@ std::unique_ptr<QFileDialog> makeFileDialog(QFileDialog::AcceptMode mode) {
     return dialog;
 }
 
+// Return in the name field can close the dialog while its completion pop-up is still shown;
+// the pop-up would stay on the screen and keep the mouse and keyboard from the next box.
+void closeCompletionPopup(QFileDialog& dialog) {
+    for (QCompleter* completer : dialog.findChildren<QCompleter*>()) {
+        if (completer->popup() != nullptr) {
+            completer->popup()->hide();
+        }
+    }
+}
+
 // Offers the file chosen last time again, in its folder and with its name selected, so that
 // Return takes it again and typing replaces it. A dialog left where a typed full path was
 // accepted would otherwise show that name in its own folder, unselected.
@@ -35,19 +49,34 @@ void offerAgain(QFileDialog& dialog, const QString& previous) {
 
 std::optional<QString> chosenPath(QFileDialog& dialog, QString& previous) {
     offerAgain(dialog, previous);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    ModalInputGate gate(dialog);
+    const int result = dialog.exec();
+    closeCompletionPopup(dialog);
+    gate.close();
+    if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
     previous = dialog.selectedFiles().front();
     return previous;
 }
 
+// How many boxes are open: a handler that runs while one is (a window activated under it, say)
+// opens no second box over it.
+int openBoxes = 0;
+
 void showBox(QMessageBox::Icon icon, const QString& title, const QString& text) {
+    if (openBoxes > 0) {
+        return;
+    }
     // Without a parent the box is centred on the screen and blocks every window.
     QMessageBox box(icon, title, text, QMessageBox::Ok);
     // File names may hold "<", ">" and "&": the text is shown as it is, never as markup.
     box.setTextFormat(Qt::PlainText);
+    ModalInputGate gate(box);
+    ++openBoxes;
     box.exec();
+    gate.close();
+    --openBoxes;
 }
 
 }  // namespace
