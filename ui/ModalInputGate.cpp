@@ -41,18 +41,15 @@ void ModalInputGate::close() {
     QCoreApplication::processEvents();
 }
 
-bool ModalInputGate::belongsToTheDialog(const QObject* target) const {
-    // The parent chain and not the widget tree: a pop-up is a window of its own whose parent
-    // is a widget of the dialog.
-    for (const QObject* object = target; object != nullptr; object = object->parent()) {
-        if (object == dialog_) {
-            return true;
-        }
-    }
-    return false;
+bool ModalInputGate::belongsToTheDialog(const QWidget& target) const {
+    // A pop-up (a completion list, a drop-down) is a window of its own, often without a parent;
+    // while the dialog blocks every other window, only the dialog can have opened it.
+    const QWidget* window = target.window();
+    return window == dialog_ || window->windowType() == Qt::Popup;
 }
 
 bool ModalInputGate::eventFilter(QObject* target, QEvent* event) {
     // Widgets get their input from their windows; looking at the widgets is enough.
-    return isUserInput(event->type()) && target->isWidgetType() && !belongsToTheDialog(target);
+    return isUserInput(event->type()) && target->isWidgetType() &&
+           !belongsToTheDialog(*static_cast<const QWidget*>(target));
 }

@@ -23,7 +23,7 @@ class ModalInputGate : public QObject {
     bool eventFilter(QObject* target, QEvent* event) override;
 
   private:
-    bool belongsToTheDialog(const QObject* target) const;
+    bool belongsToTheDialog(const QWidget& target) const;
 
     QPointer<QWidget> dialog_;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -97,6 +98,23 @@ INSTANTIATE_TEST_SUITE_P(Input, InputWhileABoxIsOpenTest,
                          [](const ::testing::TestParamInfo<InputCase>& info) {
                              return info.param.name;
                          });
+
+TEST(ModalInputGateTest, APopUpOpenedOverTheBoxGetsItsInput) {
+    QtUserDialogs dialogs("Dmgedit");
+    QString typed;
+    whenOpen<QMessageBox>([&](QMessageBox& box) {
+        // Like a completion list: a window of its own without a parent.
+        QLineEdit popUp;
+        popUp.setWindowFlag(Qt::Popup);
+        popUp.show();
+        QTest::keyClicks(&popUp, "00damage.dat");
+        typed = popUp.text();
+        popUp.hide();
+        box.accept();
+    });
+    dialogs.errorBox("Read beyond end of file.");
+    EXPECT_EQ(typed, "00damage.dat");
+}
 
 TEST(OneBoxAtATimeTest, AnErrorWhileABoxIsOpenOpensNoSecondBox) {
     QtUserDialogs dialogs("Dmgedit");
