@@ -7,6 +7,7 @@
 #include <QMessageBox>
 
 #include "ModalInputGate.h"
+#include "OneBoxPerAction.h"
 
 namespace {
 
@@ -60,23 +61,14 @@ std::optional<QString> chosenPath(QFileDialog& dialog, QString& previous) {
     return previous;
 }
 
-// How many boxes are open: a handler that runs while one is (a window activated under it, say)
-// opens no second box over it.
-int openBoxes = 0;
-
 void showBox(QMessageBox::Icon icon, const QString& title, const QString& text) {
-    if (openBoxes > 0) {
-        return;
-    }
     // Without a parent the box is centred on the screen and blocks every window.
     QMessageBox box(icon, title, text, QMessageBox::Ok);
     // File names may hold "<", ">" and "&": the text is shown as it is, never as markup.
     box.setTextFormat(Qt::PlainText);
     ModalInputGate gate(box);
-    ++openBoxes;
     box.exec();
     gate.close();
-    --openBoxes;
 }
 
 }  // namespace
@@ -84,7 +76,8 @@ void showBox(QMessageBox::Icon icon, const QString& title, const QString& text) 
 QtUserDialogs::QtUserDialogs(const QString& title)
     : opendmg(makeFileDialog(QFileDialog::AcceptOpen)),
       Savedmg(makeFileDialog(QFileDialog::AcceptSave)),
-      title_(title) {}
+      title_(title),
+      actions_(std::make_unique<OneBoxPerAction>()) {}
 
 QtUserDialogs::~QtUserDialogs() = default;
 
@@ -97,9 +90,15 @@ std::optional<QString> QtUserDialogs::savePath() {
 }
 
 void QtUserDialogs::message(const QString& text) {
+    if (!actions_->takeTheBox()) {
+        return;
+    }
     showBox(QMessageBox::NoIcon, title_, text);
 }
 
 void QtUserDialogs::errorBox(const QString& text) {
+    if (!actions_->takeTheBox()) {
+        return;
+    }
     showBox(QMessageBox::Critical, title_, text);
 }

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -27,3 +28,24 @@ void whenOpen(std::function<void(T&)> examine) {
         }
     });
 }
+
+// Closes every message box as soon as it shows, for as long as it lives, and counts them.
+class BoxCounter {
+  public:
+    BoxCounter() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+                    ++shown_;
+                    box->accept();
+                }
+            }
+        });
+        timer_.start(5);
+    }
+    int shown() const { return shown_; }
+
+  private:
+    QTimer timer_;
+    int shown_ = 0;
+};

@@ -132,4 +132,21 @@ TEST(OneBoxAtATimeTest, AnErrorWhileABoxIsOpenOpensNoSecondBox) {
     EXPECT_EQ(visibleBoxes(), 0);
 }
 
+TEST(OneBoxAtATimeTest, TwoErrorsOfOneActionShowOneBoxAndTheNextPressStartsAnAction) {
+    QtUserDialogs dialogs("Dmgedit");
+    QPushButton button("Draw!");
+    button.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
+    BoxCounter boxes;
+
+    dialogs.errorBox("Invalid floating point operation.");
+    dialogs.errorBox("Invalid floating point operation.");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes.shown(), 1);
+
+    QTest::mouseClick(&button, Qt::LeftButton);
+    dialogs.message("/tmp/00damage.dat saved...");
+    EXPECT_EQ(boxes.shown(), 2);
+}
+
 }  // namespace
