@@ -108,6 +108,9 @@ typeInFileDialog 528 28 "$work/files/00damage.dat"
 box=$(shown "^$box_title\$")
 [ -n "$box" ] || fail "no error box after the load of a short file"
 sleep 1
+# The dialog's completion pop-up bears the same name; nothing of the dialog may stay shown.
+others=$(timeout 5 xdotool search --onlyvisible --name "^$box_title\$" | grep -vx "$box")
+[ -z "$others" ] || fail "windows of the closed file dialog stay on the screen: $others"
 eval "$(timeout 5 xdotool getwindowgeometry --shell "$box")"
 seen=$(region "$X" "$Y" "$WIDTH" "$HEIGHT")
 echo "error box $box at $X,$Y ${WIDTH}x$HEIGHT on the screen: $seen"
