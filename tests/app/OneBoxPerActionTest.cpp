@@ -5,6 +5,7 @@
 
 #include "app/EditorWindows.h"
 #include "data/DamageDocument.h"
+#include "tests/app/WindowsWithCaptions.h"
 #include "tests/support/OpenDialogs.h"
 #include "tests/support/QtTestSupport.h"
 #include "tests/support/TestFiles.h"
@@ -18,10 +19,7 @@ constexpr std::uint32_t kSignallingNaN = 0x7F800001;
 class OneBoxPerActionTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        folder.write("DM Row Headers.txt", "rows\n");
-        folder.write("DM Column Headers.txt", "columns\n");
-        CurrentFolder current(qtPath(folder.path()));
-        windows = CreateEditorWindows(document, dialogs);
+        windows = createWindowsWithCaptions(folder, document, dialogs);
         ASSERT_TRUE(windows.Form1 && windows.hbox);
         ShowMainWindow(*windows.Form1);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(windows.Form1.get()));

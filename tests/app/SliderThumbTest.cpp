@@ -9,6 +9,7 @@
 
 #include "app/EditorWindows.h"
 #include "data/DamageDocument.h"
+#include "tests/app/WindowsWithCaptions.h"
 #include "tests/support/QtTestSupport.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestFiles.h"
@@ -45,10 +46,7 @@ void PrintTo(const SliderCase& param, std::ostream* out) {
 class SliderThumbTest : public ::testing::TestWithParam<SliderCase> {
   protected:
     void SetUp() override {
-        folder.write("DM Row Headers.txt", "rows\n");
-        folder.write("DM Column Headers.txt", "columns\n");
-        CurrentFolder current(qtPath(folder.path()));
-        windows = CreateEditorWindows(document, dialogs);
+        windows = createWindowsWithCaptions(folder, document, dialogs);
         ASSERT_TRUE(windows.Form1 && windows.hbox);
     }
 
