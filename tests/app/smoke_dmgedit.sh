@@ -16,6 +16,8 @@ command -v Xvfb >/dev/null 2>&1 || { echo "Xvfb not installed: skipped"; exit $s
 command -v xdotool >/dev/null 2>&1 || { echo "xdotool not installed: skipped"; exit $skip; }
 command -v timeout >/dev/null 2>&1 || { echo "timeout not installed: skipped"; exit $skip; }
 
+[ -x "$grab" ] || { echo "FAIL: no screen capture program at $grab"; exit 1; }
+
 work=$(mktemp -d)
 xvfb_pid=
 editor_pid=
