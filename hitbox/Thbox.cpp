@@ -15,6 +15,7 @@
 #include "hitbox/ViewGeometry.h"
 #include "text/NumberText.h"
 #include "ui/ErrorGuard.h"
+#include "ui/SliderThumb.h"
 #include "ui/WindowFont.h"
 
 namespace {
@@ -73,6 +74,7 @@ void Thbox::createControls() {
     scale->setTickInterval(1);
     scale->setSingleStep(1);
     scale->setPageStep(2);
+    useTwentyPixelThumb(*scale);
 
     afind = new QLabel(QStringLiteral("not editing"), this);
     afind->setTextFormat(Qt::PlainText);  // it shows a row caption as it stands

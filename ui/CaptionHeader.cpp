@@ -1,7 +1,6 @@
 #include "CaptionHeader.h"
 
 #include <QPainter>
-#include <QStyle>
 
 #include "CellPainting.h"
 
@@ -16,9 +15,7 @@ CaptionHeader::CaptionHeader(Qt::Orientation orientation, QWidget* parent)
 void CaptionHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
     const QString text =
         model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
-    const QColor gridLine = QColor::fromRgba(
-        static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, nullptr, this)));
-    drawCaptionCell(*painter, rect, text, palette(), gridLine);
+    drawCaptionCell(*painter, rect, text, palette(), gridLineColor(*this));
 }
 
 QSize CaptionHeader::sectionSizeFromContents(int logicalIndex) const {

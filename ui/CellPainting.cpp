@@ -1,6 +1,9 @@
 #include "CellPainting.h"
 
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QWidget>
 #include <algorithm>
 
 namespace {
@@ -23,6 +26,14 @@ void drawCellText(QPainter& painter, const QRect& cell, const QString& text) {
     painter.drawText(textArea, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                      visibleCellText(text, cell.width()));
     painter.restore();
+}
+
+QColor gridLineColor(const QWidget& view) {
+    // Asked without an option, a style answers with no colour at all (-1, an opaque white).
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    return QColor::fromRgba(
+        static_cast<QRgb>(view.style()->styleHint(QStyle::SH_Table_GridLineColor, &option, &view)));
 }
 
 void drawCaptionCell(QPainter& painter, const QRect& cell, const QString& text,

@@ -2,7 +2,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
 #include <algorithm>
 
 #include "CellPainting.h"
@@ -27,9 +26,7 @@ void CornerCell::setText(const QString& text) {
 void CornerCell::paintEvent(QPaintEvent* event) {
     Q_UNUSED(event);
     QPainter painter(this);
-    const QColor gridLine = QColor::fromRgba(
-        static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, nullptr, this)));
-    drawCaptionCell(painter, rect(), text_, palette(), gridLine);
+    drawCaptionCell(painter, rect(), text_, palette(), gridLineColor(*this));
 }
 
 bool CornerCell::onBorder(int x) const {

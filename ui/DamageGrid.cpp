@@ -1,6 +1,7 @@
 #include "DamageGrid.h"
 
 #include <QItemSelectionModel>
+#include <QMouseEvent>
 #include <algorithm>
 
 #include "CaptionHeader.h"
@@ -53,6 +54,8 @@ DamageGrid::DamageGrid(QWidget* parent)
     connect(corner_, &CornerCell::widthDragged, this, [this](int width) { setColWidth(0, width); });
     corner_->raise();
     selectionModel()->setCurrentIndex(cells_->index(0, 0), QItemSelectionModel::ClearAndSelect);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { keepABlockSelected(); });
 }
 
 void DamageGrid::FillGrid(const dmg::DamageImage& image) {
@@ -105,15 +108,11 @@ void DamageGrid::setColWidth(int column, int width) {
 }
 
 GridRect DamageGrid::selection() const {
+    return selectionModel()->hasSelection() ? selectedBlock() : lastBlock_;
+}
+
+GridRect DamageGrid::selectedBlock() const {
     const QItemSelection ranges = selectionModel()->selection();
-    if (ranges.isEmpty()) {
-        // Contiguous selection always holds the current cell; this only guards an empty model
-        // selection, which then means the current cell alone.
-        const QModelIndex current = currentIndex();
-        const int column = current.isValid() ? current.column() + 1 : 1;
-        const int row = current.isValid() ? current.row() + 1 : 1;
-        return {column, row, column, row};
-    }
     GridRect block{ranges.front().left(), ranges.front().top(), ranges.front().right(),
                    ranges.front().bottom()};
     for (const QItemSelectionRange& range : ranges) {
@@ -123,6 +122,52 @@ GridRect DamageGrid::selection() const {
         block.bottom = std::max(block.bottom, range.bottom());
     }
     return {block.left + 1, block.top + 1, block.right + 1, block.bottom + 1};
+}
+
+// The user sees the highlighted block and nothing else, so a selection emptied by any way
+// (a press of Qt's own, a call) gets its last block back.
+void DamageGrid::keepABlockSelected() {
+    if (selectionModel()->hasSelection()) {
+        lastBlock_ = selectedBlock();
+        return;
+    }
+    selectionModel()->select(
+        QItemSelection(cells_->index(lastBlock_.top - 1, lastBlock_.left - 1),
+                       cells_->index(lastBlock_.bottom - 1, lastBlock_.right - 1)),
+        QItemSelectionModel::Select);
+}
+
+bool DamageGrid::outsideTheCells(const QMouseEvent& event) const {
+    return !indexAt(event.position().toPoint()).isValid();
+}
+
+// Qt clears the selection on a press in the empty area right of or below the cells; here such
+// a press, and the drag and release that follow it, leave the selection as it is. Qt turns a
+// double click there into a press, so it takes this way too.
+void DamageGrid::mousePressEvent(QMouseEvent* event) {
+    ignoringPress_ = outsideTheCells(*event);
+    if (ignoringPress_) {
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void DamageGrid::mouseMoveEvent(QMouseEvent* event) {
+    if (ignoringPress_) {
+        event->accept();
+        return;
+    }
+    QTableView::mouseMoveEvent(event);
+}
+
+void DamageGrid::mouseReleaseEvent(QMouseEvent* event) {
+    if (ignoringPress_) {
+        ignoringPress_ = event->buttons() != Qt::NoButton;
+        event->accept();
+        return;
+    }
+    QTableView::mouseReleaseEvent(event);
 }
 
 void DamageGrid::updateGeometries() {

@@ -46,16 +46,28 @@ class DamageGrid : public QTableView {
     int colWidth(int column) const;
     void setColWidth(int column, int width);
 
-    // The selected block of data cells; caption cells are never part of it.
+    // The selected block of data cells; caption cells are never part of it. There is always
+    // one: only the user's mouse and keyboard change it, and nothing empties it.
     GridRect selection() const;
 
   protected:
     void updateGeometries() override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
+    GridRect selectedBlock() const;
+    void keepABlockSelected();
+    bool outsideTheCells(const QMouseEvent& event) const;
+
     void loadCaptionColumn(const std::string& path);
     void loadCaptionRow(const std::string& path);
 
     GridTextModel* cells_;
     CornerCell* corner_;
+    // The block last selected, put back should anything empty the selection.
+    GridRect lastBlock_{1, 1, 1, 1};
+    // A press outside the cells: it and the moves and release that follow are ignored.
+    bool ignoringPress_ = false;
 };

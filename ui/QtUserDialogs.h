@@ -5,10 +5,12 @@
 
 #include "UserDialogs.h"
 
+class OneBoxPerAction;
 class QFileDialog;
 
 // The real dialogs. Both file dialogs live as long as this object, so that each one starts
 // where it was left the last time; every message box is captioned with the application title.
+// One user action shows at most one box.
 class QtUserDialogs : public UserDialogs {
   public:
     explicit QtUserDialogs(const QString& title);
@@ -25,4 +27,8 @@ class QtUserDialogs : public UserDialogs {
 
   private:
     QString title_;
+    // The paths each dialog returned last, offered again the next time it opens.
+    QString lastOpened_;
+    QString lastSaved_;
+    std::unique_ptr<OneBoxPerAction> actions_;
 };

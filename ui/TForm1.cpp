@@ -7,6 +7,7 @@
 #include <QStyle>
 
 #include "ErrorGuard.h"
+#include "SliderThumb.h"
 #include "WindowFont.h"
 #include "text/AppDir.h"
 #include "text/CellText.h"
@@ -63,6 +64,7 @@ void TForm1::createControls() {
     percbar->setTickPosition(QSlider::TicksBelow);
     percbar->setSingleStep(1);
     percbar->setPageStep(2);
+    useTwentyPixelThumb(*percbar);
 
     apply = makeButton(this, "Change dmg", {216, 16, 81, 25});
     viewdmg = makeButton(this, "Load  XXdamage.dat file", {448, 16, 161, 25});

@@ -8,13 +8,14 @@
 class UserDialogs {
   public:
     virtual ~UserDialogs() = default;
-    // The open dialog (filter "XXdamage.dat (??damage.dat)", accepts missing names);
+    // The open dialog (one filter shown as "XXdamage.dat", listing the names that match
+    // "??damage.dat"; accepts missing names);
     // nullopt when the user cancels.
     virtual std::optional<QString> openPath() = 0;
     // The save dialog (same filter, no overwrite question); nullopt when the user cancels.
     virtual std::optional<QString> savePath() = 0;
-    // The plain message box: no icon, one OK button, centred, modal.
+    // The plain message box: no icon, one OK button, centred, modal; text is plain text.
     virtual void message(const QString& text) = 0;
-    // The standard error box: stop icon, one OK button. text is shown as given.
+    // The standard error box: stop icon, one OK button. text is shown as given, as plain text.
     virtual void errorBox(const QString& text) = 0;
 };

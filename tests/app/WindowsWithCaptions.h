@@ -1,0 +1,16 @@
+#pragma once
+
+#include "app/EditorWindows.h"
+#include "data/DamageDocument.h"
+#include "tests/support/TestFiles.h"
+#include "ui/UserDialogs.h"
+
+// Creates the editor's windows from folder as the current folder, with both caption files in it.
+inline EditorWindows createWindowsWithCaptions(const dmg::test::TempFolder& folder,
+                                               dmg::DamageDocument& document,
+                                               UserDialogs& dialogs) {
+    folder.write("DM Row Headers.txt", "rows\n");
+    folder.write("DM Column Headers.txt", "columns\n");
+    CurrentFolder current(qtPath(folder.path()));
+    return CreateEditorWindows(document, dialogs);
+}
