@@ -67,8 +67,9 @@ TEST_P(SignalCleanup, DuringAScaleOfManyFilesLeavesNoTemporaryFile) {
 
     const unsigned seed = std::random_device()();
     std::mt19937 random(seed);
-    // Early enough that the run is still under way: a run takes about as long as the first.
-    std::uniform_int_distribution<Clock::rep> moment(0, wholeRun.count() / 3);
+    // Early enough that the run is still under way: a run takes about as long as the first, and
+    // on a loaded machine one may take half as long.
+    std::uniform_int_distribution<Clock::rep> moment(0, wholeRun.count() / 5);
     int runsLeavingOne = 0;
     for (int run = 0; run < runs; ++run) {
         StartedTool tool(scaleAll_);
