@@ -74,19 +74,30 @@ void showBox(QMessageBox::Icon icon, const QString& title, const QString& text) 
 }  // namespace
 
 QtUserDialogs::QtUserDialogs(const QString& title)
-    : opendmg(makeFileDialog(QFileDialog::AcceptOpen)),
-      Savedmg(makeFileDialog(QFileDialog::AcceptSave)),
-      title_(title),
-      actions_(std::make_unique<OneBoxPerAction>()) {}
+    : title_(title), actions_(std::make_unique<OneBoxPerAction>()) {}
 
 QtUserDialogs::~QtUserDialogs() = default;
 
+QFileDialog& QtUserDialogs::opendmg() {
+    if (!opendmg_) {
+        opendmg_ = makeFileDialog(QFileDialog::AcceptOpen);
+    }
+    return *opendmg_;
+}
+
+QFileDialog& QtUserDialogs::Savedmg() {
+    if (!Savedmg_) {
+        Savedmg_ = makeFileDialog(QFileDialog::AcceptSave);
+    }
+    return *Savedmg_;
+}
+
 std::optional<QString> QtUserDialogs::openPath() {
-    return chosenPath(*opendmg, lastOpened_);
+    return chosenPath(opendmg(), lastOpened_);
 }
 
 std::optional<QString> QtUserDialogs::savePath() {
-    return chosenPath(*Savedmg, lastSaved_);
+    return chosenPath(Savedmg(), lastSaved_);
 }
 
 void QtUserDialogs::message(const QString& text) {

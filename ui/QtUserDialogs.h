@@ -8,8 +8,9 @@
 class OneBoxPerAction;
 class QFileDialog;
 
-// The real dialogs. Both file dialogs live as long as this object, so that each one starts
-// where it was left the last time; every message box is captioned with the application title.
+// The real dialogs. Both file dialogs live as long as this object from their first use on, so
+// that each one starts where it was left the last time; every message box is captioned with the
+// application title.
 // One user action shows at most one box.
 class QtUserDialogs : public UserDialogs {
   public:
@@ -21,11 +22,14 @@ class QtUserDialogs : public UserDialogs {
     void message(const QString& text) override;
     void errorBox(const QString& text) override;
 
-    // The file-open and file-save dialogs of the main window.
-    std::unique_ptr<QFileDialog> opendmg;
-    std::unique_ptr<QFileDialog> Savedmg;
+    // The file-open and file-save dialogs of the main window, made when first asked for: a file
+    // dialog reads its folder as it is made, work that start-up need not wait for.
+    QFileDialog& opendmg();
+    QFileDialog& Savedmg();
 
   private:
+    std::unique_ptr<QFileDialog> opendmg_;
+    std::unique_ptr<QFileDialog> Savedmg_;
     QString title_;
     // The paths each dialog returned last, offered again the next time it opens.
     QString lastOpened_;

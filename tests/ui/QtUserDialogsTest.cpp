@@ -53,14 +53,14 @@ TEST(QtUserDialogsTest, ThePlainMessageHasNoIcon) {
 
 TEST(QtUserDialogsTest, FileDialogsOfferTheDamageFilesOnlyAndAskNothingMore) {
     QtUserDialogs dialogs("Dmgedit");
-    for (QFileDialog* dialog : {dialogs.opendmg.get(), dialogs.Savedmg.get()}) {
+    for (QFileDialog* dialog : {&dialogs.opendmg(), &dialogs.Savedmg()}) {
         EXPECT_EQ(dialog->nameFilters(), QStringList{"XXdamage.dat (??damage.dat)"});
         EXPECT_EQ(dialog->fileMode(), QFileDialog::AnyFile);
         EXPECT_TRUE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
         EXPECT_EQ(dialog->defaultSuffix(), "");
     }
-    EXPECT_EQ(dialogs.opendmg->acceptMode(), QFileDialog::AcceptOpen);
-    EXPECT_EQ(dialogs.Savedmg->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(dialogs.opendmg().acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_EQ(dialogs.Savedmg().acceptMode(), QFileDialog::AcceptSave);
 }
 
 TEST(QtUserDialogsTest, TheOpenDialogReturnsAMissingFilesPathAndNothingOnCancel) {
