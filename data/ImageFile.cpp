@@ -7,11 +7,13 @@
 namespace dmg {
 
 void readImageFile(FileSystem& files, const std::string& path, ImageBytes& bytes) {
-    save::OpenFile file(files, save::openForReading(files, path));
-    if (save::readUpTo(files, file.fd(), bytes) < bytes.size()) {
+    OpenFile file(files, save::openForReading(files, path));
+    if (save::readAllOrThrow(files, file.fd(), bytes) < bytes.size()) {
         throw Error(msg::kReadBeyondEnd);
     }
-    file.close(FileAccess::Reading);
+    if (const int error = file.close(); error != 0) {
+        save::fail(error, FileAccess::Reading);
+    }
 }
 
 void writeImageFile(FileSystem& files, const std::string& path, const ImageBytes& bytes) {

@@ -42,23 +42,12 @@ int openForReading(FileSystem& files, const std::string& path) {
     return static_cast<int>(opened.value);
 }
 
-// Reads until the buffer is full or the file ends: a pipe-like short read is not the end.
-std::size_t readUpTo(FileSystem& files, int fd, std::span<std::uint8_t> buffer) {
-    std::size_t total = 0;
-    while (total < buffer.size()) {
-        const FileResult read = files.read(fd, buffer.subspan(total));
-        if (read.error == EINTR) {
-            continue;
-        }
-        if (read.error != 0) {
-            fail(read.error, FileAccess::Reading);
-        }
-        if (read.value == 0) {
-            break;
-        }
-        total += static_cast<std::size_t>(read.value);
+std::size_t readAllOrThrow(FileSystem& files, int fd, std::span<std::uint8_t> buffer) {
+    const ReadOutcome read = readUpTo(files, fd, buffer);
+    if (read.error != 0) {
+        fail(read.error, FileAccess::Reading);
     }
-    return total;
+    return read.count;
 }
 
 void check(int error) {
@@ -126,7 +115,7 @@ PreviousContents keepPrevious(FileSystem& files, int fd, bool readable) {
     const FileResult size = files.sizeOf(fd);
     check(size.error);
     previous.length = size.value;
-    previous.headLength = readUpTo(files, fd, previous.head);
+    previous.headLength = readAllOrThrow(files, fd, previous.head);
     previous.known = true;
     return previous;
 }
@@ -159,7 +148,7 @@ void writeInPlace(FileSystem& files, const std::string& target, const ImageBytes
         restorePrevious(files, file.fd(), previous);
         throw;
     }
-    file.close(FileAccess::Writing);
+    check(file.close());
 }
 
 // Gives the temporary file, before any byte is in it, what the replaced file had: its owner and
@@ -207,7 +196,7 @@ std::unique_ptr<TemporaryFile> stageTemporary(FileSystem& files, const std::stri
     if (durability == Durability::FlushEachFile) {
         check(files.flushToDisk(temporary->fd()));
     }
-    temporary->close();
+    check(temporary->close());
     return temporary;
 }
 

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "FileError.h"
+#include "FileReading.h"
 #include "FileSystem.h"
 #include "ImageFile.h"
 
@@ -22,34 +23,6 @@ namespace dmg::save {
 [[noreturn]] void fail(int error, FileAccess access);
 // Throws the user's text for a failed write step; 0 is no failure.
 void check(int error);
-
-// A descriptor that is closed on every road out; only the close asked for by name reports.
-class OpenFile {
-  public:
-    OpenFile(FileSystem& files, int fd) : files_(files), fd_(fd) {}
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    ~OpenFile() { closeQuietly(); }  // an earlier failure is the one the user hears of
-
-    int fd() const { return fd_; }
-
-    void closeQuietly() {
-        if (fd_ >= 0) {
-            files_.close(std::exchange(fd_, -1));
-        }
-    }
-
-    void close(FileAccess access) {
-        // The descriptor is gone after close() whatever it returns: never close it twice.
-        if (const int error = files_.close(std::exchange(fd_, -1)); error != 0) {
-            fail(error, access);
-        }
-    }
-
-  private:
-    FileSystem& files_;
-    int fd_;
-};
 
 // A new file in the target's folder that disappears again unless it replaced the target.
 class TemporaryFile {
@@ -60,7 +33,7 @@ class TemporaryFile {
     ~TemporaryFile();
 
     int fd() const { return file_.fd(); }
-    void close() { file_.close(FileAccess::Writing); }
+    int close() { return file_.close(); }
 
     // 0 or the errno of the refused rename.
     int replace(const std::string& target) {
@@ -77,8 +50,8 @@ class TemporaryFile {
 };
 
 int openForReading(FileSystem& files, const std::string& path);
-// Reads until the buffer is full or the file ends: a pipe-like short read is not the end.
-std::size_t readUpTo(FileSystem& files, int fd, std::span<std::uint8_t> buffer);
+// readUpTo (FileReading.h) with a failure thrown as the user's text for reading.
+std::size_t readAllOrThrow(FileSystem& files, int fd, std::span<std::uint8_t> buffer);
 
 // What a save keeps of the file it replaces.
 struct ExistingTarget {

@@ -1,16 +1,13 @@
 #include "CaptionFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <cstdint>
 #include <string_view>
-#include <utility>
 
 #include "CaptionEncoding.h"
 #include "CaptionPlacer.h"
 #include "data/Error.h"
+#include "data/FileReading.h"
+#include "data/PosixFileSystem.h"
 
 namespace dmg {
 
@@ -18,64 +15,36 @@ namespace {
 
 constexpr std::size_t kChunkSize = 64 * 1024;
 
-// Owns the descriptor so that every way out of the read closes it.
-class ReadOnlyFile {
-  public:
-    explicit ReadOnlyFile(int fd) : fd_(fd) {}
-    ReadOnlyFile(ReadOnlyFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    ReadOnlyFile(const ReadOnlyFile&) = delete;
-    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
-    ReadOnlyFile& operator=(ReadOnlyFile&&) = delete;
-    ~ReadOnlyFile() {
-        if (fd_ >= 0) {
-            close(fd_);
-        }
-    }
-    int fd() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
-bool isRegularFile(const struct stat& status) {
-    return S_ISREG(status.st_mode);
-}
-
-// A folder, FIFO or device is no caption file; O_NONBLOCK keeps a FIFO from blocking the open,
-// and the second check catches a file swapped between the two calls.
-ReadOnlyFile openCaptionFile(const std::string& path) {
-    const Error cannotOpen("Cannot open file " + path);
-    struct stat status {};
-    if (stat(path.c_str(), &status) != 0 || !isRegularFile(status)) {
-        throw cannotOpen;
-    }
-    ReadOnlyFile file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (file.fd() < 0 || fstat(file.fd(), &status) != 0 || !isRegularFile(status)) {
-        throw cannotOpen;
-    }
-    return file;
-}
-
 }  // namespace
 
-std::vector<std::string> ReadCaptionCells(const std::string& path, std::size_t cellCount) {
-    const ReadOnlyFile file = openCaptionFile(path);
+std::vector<std::string> ReadCaptionCells(FileSystem& files, const std::string& path,
+                                          std::size_t cellCount) {
+    // A folder, FIFO or device is no caption file: the file layer's open refuses them without
+    // waiting, also one swapped in after the existence check.
+    const Error cannotOpen("Cannot open file " + path);
+    if (!files.isExistingFile(path)) {
+        throw cannotOpen;
+    }
+    const FileResult opened = files.openForReading(path);
+    if (opened.error != 0) {
+        throw cannotOpen;
+    }
+    const OpenFile file(files, static_cast<int>(opened.value));
     CaptionPlacer placer(cellCount);
-    std::vector<char> chunk(kChunkSize);
+    std::vector<std::uint8_t> chunk(kChunkSize);
     for (bool wanted = true; wanted;) {
-        const ssize_t count = read(file.fd(), chunk.data(), chunk.size());
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw Error("I/O error " + std::to_string(errno));
+        const ReadOutcome read = readUpTo(files, file.fd(), chunk);
+        if (read.error != 0) {
+            throw Error("I/O error " + std::to_string(read.error));
         }
-        if (count == 0) {
-            break;
-        }
-        wanted = placer.feed(std::string_view(chunk.data(), static_cast<std::size_t>(count)));
+        const std::string_view bytes(reinterpret_cast<const char*>(chunk.data()), read.count);
+        wanted = placer.feed(bytes) && read.count == chunk.size();  // a short chunk is the end
     }
     return captionsAsUtf8(placer.finish());
+}
+
+std::vector<std::string> ReadCaptionCells(const std::string& path, std::size_t cellCount) {
+    return ReadCaptionCells(posixFileSystem(), path, cellCount);
 }
 
 std::vector<std::string> PlaceCaptionLines(std::string_view text, std::size_t cellCount) {

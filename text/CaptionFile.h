@@ -7,6 +7,8 @@
 
 namespace dmg {
 
+class FileSystem;
+
 // Reads a caption file for a line of cellCount cells. Returns exactly cellCount texts in UTF-8:
 // the non-empty lines of the file in order (line ends CR, LF or CR LF; the text ends at its
 // first NUL; a leading byte-order mark is skipped), the rest empty; surplus lines are dropped.
@@ -16,6 +18,9 @@ namespace dmg {
 // folder, FIFO or device), throws dmg::Error "Cannot open file " + path, path as passed; a failed
 // read throws "I/O error N".
 std::vector<std::string> ReadCaptionCells(const std::string& path, std::size_t cellCount);
+// The same through a given file layer (tests make its calls fail).
+std::vector<std::string> ReadCaptionCells(FileSystem& files, const std::string& path,
+                                          std::size_t cellCount);
 
 // The same placement rule over bytes already in memory; the cells keep the bytes undecoded.
 std::vector<std::string> PlaceCaptionLines(std::string_view text, std::size_t cellCount);

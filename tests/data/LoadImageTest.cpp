@@ -5,10 +5,10 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "ErrorText.h"
-#include "FaultyFileSystem.h"
 #include "SampleImage.h"
 #include "data/DamageDocument.h"
+#include "tests/support/ErrorText.h"
+#include "tests/support/FaultyFileSystem.h"
 
 namespace dmg::test {
 namespace {

@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "ErrorText.h"
-#include "FaultyFileSystem.h"
 #include "SampleImage.h"
+#include "tests/support/ErrorText.h"
+#include "tests/support/FaultyFileSystem.h"
 #include "tests/support/ModelFileSystem.h"
 
 namespace dmg::test {

@@ -7,10 +7,10 @@
 #include <iterator>
 #include <optional>
 
-#include "ErrorText.h"
-#include "FaultyFileSystem.h"
 #include "SampleImage.h"
 #include "data/DamageDocument.h"
+#include "tests/support/ErrorText.h"
+#include "tests/support/FaultyFileSystem.h"
 
 namespace dmg::test {
 namespace {

@@ -12,10 +12,10 @@
 #include <functional>
 #include <optional>
 
-#include "ErrorText.h"
-#include "FaultyFileSystem.h"
 #include "SampleImage.h"
 #include "data/DamageDocument.h"
+#include "tests/support/ErrorText.h"
+#include "tests/support/FaultyFileSystem.h"
 
 namespace dmg::test {
 namespace {

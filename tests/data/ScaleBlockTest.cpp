@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "ErrorText.h"
 #include "SampleImage.h"
 #include "data/DamageDocument.h"
+#include "tests/support/ErrorText.h"
 
 namespace dmg::test {
 namespace {

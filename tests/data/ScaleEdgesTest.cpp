@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "ErrorText.h"
 #include "SampleImage.h"
 #include "data/DamageDocument.h"
+#include "tests/support/ErrorText.h"
 
 namespace dmg::test {
 namespace {
