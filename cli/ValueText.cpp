@@ -88,10 +88,11 @@ std::uint32_t ParseSingleText(std::string_view text) {
 
 std::string QuoteForMessage(std::string_view text) {
     constexpr std::size_t kLongest = 40;
-    if (text.size() > kLongest) {
-        return "\"" + std::string(text.substr(0, kLongest)) + "...\"";
-    }
-    return "\"" + std::string(text) + "\"";
+    // Built by appending: g++ 12 at -O3 reports a false -Wrestrict on "\"" + a temporary string.
+    std::string quoted = "\"";
+    quoted.append(text.substr(0, kLongest));
+    quoted.append(text.size() > kLongest ? "...\"" : "\"");
+    return quoted;
 }
 
 int ParseWholeNumber(std::string_view text, int lowest, int highest) {

@@ -185,8 +185,10 @@ void writeImageFile(FileSystem& files, const std::string& path, const ImageBytes
     }
     // Held back until the temporary file is remembered, so that a signal cannot leave it behind.
     std::optional<TerminatingSignalsHeld> held(std::in_place);
-    CreatedFile created =
-        files.createTemporary(folderOf(target), "." + name.substr(0, kMaxNameInTemporary) + ".");
+    // Built by appending: g++ 12 at -O3 reports a false -Wrestrict on "." + a temporary string.
+    std::string temporaryPrefix = ".";
+    temporaryPrefix.append(name, 0, kMaxNameInTemporary).append(".");
+    CreatedFile created = files.createTemporary(folderOf(target), temporaryPrefix);
     if (created.error != 0) {
         if (!folderRefusesNewFiles(created.error)) {
             fail(created.error, FileAccess::Writing);

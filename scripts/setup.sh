@@ -6,7 +6,8 @@ packages=(
     cmake ninja-build g++ clang-format
     qt6-base-dev
     libgtest-dev libbenchmark-dev
-    xvfb xauth xdotool
+    xvfb xauth xdotool xclip
+    desktop-file-utils appstream librsvg2-bin dpkg-dev file
     fonts-dejavu-core
     clang-14 libclang-rt-14-dev
 )

@@ -1,0 +1,79 @@
+#!/bin/sh
+# Installs the editor into a temporary prefix and starts it through its launcher in a virtual X
+# server, as a user would from a terminal in a folder of their own that holds no caption files:
+#   dmgedit FILE     FILE relative to that folder: the main window is titled with FILE's
+#                    absolute path and no box appears;
+#   dmgedit MISSING  the load command's plain message box "MISSING does not exist.." appears.
+# Usage: installed_dmgedit.sh <cmake> <build folder> <demo damage file>
+# Exits 77 (skipped) when Xvfb, xdotool or xclip is missing.
+set -u
+
+cmake=$1
+build=$2
+demo=$3
+skip=77
+
+command -v xclip >/dev/null 2>&1 || { echo "xclip not installed: skipped"; exit $skip; }
+. "$(dirname "$0")/virtual_display.sh"
+
+prefix=$work/prefix
+"$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+    fail "cmake --install: $(cat "$work/install.log")"
+[ -x "$prefix/bin/dmgedit" ] || fail "no launcher $prefix/bin/dmgedit"
+
+mkdir -p "$work/home/my planes"
+cp "$demo" "$work/home/my planes/1F damage.dat" || fail "no demo file $demo"
+cd "$work/home" || fail "no home folder"
+here=$(pwd -P)
+
+# Every message box and error box is captioned with the application title.
+box_title='^Dmgedit$'
+
+regex_quote() {
+    printf '%s' "$1" | sed 's/[][\\.*^$+?(){}|]/\\&/g'
+}
+
+visible_titles() {
+    for window in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+        printf '"%s" ' "$(xdotool getwindowname "$window")"
+    done
+}
+
+start_editor() {
+    QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 "$prefix/bin/dmgedit" "$@" \
+        >"$work/editor.log" 2>&1 &
+    editor_pid=$!
+}
+
+stop_editor() {
+    kill "$editor_pid" 2>/dev/null
+    wait "$editor_pid" 2>/dev/null
+    editor_pid=
+}
+
+# 1. A file relative to the caller's folder.
+start_editor "my planes/1F damage.dat"
+title="Dmg editor / viewer $here/my planes/1F damage.dat"
+main=$(timeout 20 xdotool search --sync --onlyvisible --name "^$(regex_quote "$title")\$" |
+       head -n 1)
+[ -n "$main" ] || fail "no window titled \"$title\"; visible: $(visible_titles) $(cat "$work/editor.log")"
+sleep 0.5
+[ -z "$(xdotool search --onlyvisible --name "$box_title")" ] ||
+    fail "a box appeared beside the loaded file: $(visible_titles)"
+kill -0 "$editor_pid" 2>/dev/null || fail "the editor ended by itself"
+echo "PASS: \"$title\" without a box"
+stop_editor
+
+# 2. A missing file: the box's text, copied as a user would with Ctrl+C.
+start_editor missing.dat
+box=$(timeout 20 xdotool search --sync --onlyvisible --name "$box_title" | head -n 1)
+[ -n "$box" ] || fail "no message box for a missing file; visible: $(visible_titles) $(cat "$work/editor.log")"
+timeout 5 xdotool windowactivate --sync "$box" key --clearmodifiers ctrl+c ||
+    fail "could not copy the box's text"
+sleep 0.3
+expected="$here/missing.dat does not exist.."
+text=$(timeout 5 xclip -o -selection clipboard 2>/dev/null)
+printf '%s\n' "$text" | grep -qxF "$expected" ||
+    fail "the box does not say \"$expected\": $text"
+echo "PASS: box \"$expected\""
+exit 0
