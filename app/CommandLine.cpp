@@ -33,9 +33,11 @@ CommandLine ParseCommandLine(const QStringList& arguments, const QString& startF
     }
     if (parser.isSet(help)) {
         line.action = CommandLine::Action::PrintHelp;
-        // The parser names the program only once an application object exists; the command
-        // line is read before.
-        line.text = parser.helpText().replace("<executable_name>", kProgramName);
+        // The parser names the program after the application object, which does not exist yet
+        // when the editor reads its command line.
+        line.text = parser.helpText();
+        line.text.replace(0, line.text.indexOf(" [options]"),
+                          QStringLiteral("Usage: ") + kProgramName);
         return line;
     }
     if (parser.isSet(version)) {

@@ -6,7 +6,7 @@ packages=(
     cmake ninja-build g++ clang-format
     qt6-base-dev
     libgtest-dev libbenchmark-dev
-    xvfb xauth xdotool xclip
+    xvfb xauth xdotool
     desktop-file-utils appstream librsvg2-bin dpkg-dev file
     fonts-dejavu-core
     clang-14 libclang-rt-14-dev

@@ -2,7 +2,9 @@
 
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSlider>
+#include <QTest>
 #include <QUrl>
 #include <filesystem>
 #include <memory>
@@ -133,7 +135,7 @@ TEST_P(OpenFileTest, LoadsThroughTheStepsOfTheLoadCommand) {
     switch (route) {
         case Route::LoadCommand:
             dialogs.openPaths.push_back(path);
-            form().viewdmgClick();
+            QTest::mouseClick(form().viewdmg, Qt::LeftButton);
             break;
         case Route::CommandLine:
             // Nothing is loaded before the message loop runs: start-up has not finished.
