@@ -21,7 +21,9 @@ prefix=$work/prefix
 [ -x "$prefix/bin/dmgedit" ] || fail "no launcher $prefix/bin/dmgedit"
 
 mkdir -p "$work/home/my planes"
-cp "$demo" "$work/home/my planes/1F damage.dat" || fail "no demo file $demo"
+# A name that a shell or a pattern would change: it must reach the editor as it stands.
+name='my planes/1F $HOME "q" *damage.dat'
+cp "$demo" "$work/home/$name" || fail "no demo file $demo"
 cd "$work/home" || fail "no home folder"
 here=$(pwd -P)
 
@@ -51,8 +53,8 @@ stop_editor() {
 }
 
 # 1. A file relative to the caller's folder.
-start_editor "my planes/1F damage.dat"
-title="Dmg editor / viewer $here/my planes/1F damage.dat"
+start_editor "$name"
+title="Dmg editor / viewer $here/$name"
 main=$(timeout 20 xdotool search --sync --onlyvisible --name "^$(regex_quote "$title")\$" |
        head -n 1)
 [ -n "$main" ] || fail "no window titled \"$title\"; visible: $(visible_titles) $(cat "$work/editor.log")"
