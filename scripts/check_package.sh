@@ -12,8 +12,10 @@ dpkg-deb --info "$package" | grep -E "^ (Package|Version|Architecture|Depends):"
 listed=$(mktemp)
 root=$(mktemp -d)
 trap 'rm -rf "$listed" "$root"' EXIT
-# Files and links only, without the leading "." and a link's target.
-dpkg-deb -c "$package" | awk '$1 !~ /^d/ { print substr($6, 2) }' | sort >"$listed"
+# Files and links only: the path after the mode, owner, size, date and time, without its
+# leading "." and a link's target; names may hold blanks.
+dpkg-deb -c "$package" | grep -v '^d' | sed -E 's/^([^ ]+ +){5}\.//; s/ -> .*//' |
+    LC_ALL=C sort >"$listed"
 if ! diff -u packaging/package-files.txt "$listed"; then
     echo "== package: the files differ from packaging/package-files.txt (- expected, + packaged)"
     exit 1
