@@ -2,7 +2,9 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
+#include "FileDrop.h"
 #include "ui/ErrorGuard.h"
 
 namespace {
@@ -42,4 +44,14 @@ void ShowMainWindow(TForm1& form1) {
         form1.move(place.topLeft());
     }
     form1.show();
+}
+
+void OpenFilesFromOutside(TForm1& form1, UserDialogs& dialogs, const std::optional<QString>& file) {
+    const auto open = [&form1, &dialogs](const QString& path) {
+        RunGuarded(dialogs, [&form1, &path] { form1.loadFile(path); });
+    };
+    AcceptFileDrops(form1, open);
+    if (file) {
+        QTimer::singleShot(0, &form1, [open, path = *file] { open(path); });
+    }
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "hitbox/Thbox.h"
 #include "ui/TForm1.h"
@@ -24,3 +26,8 @@ EditorWindows CreateEditorWindows(dmg::DamageDocument& document, UserDialogs& di
 
 // Shows the main window, centred on the screen.
 void ShowMainWindow(TForm1& form1);
+
+// Opens the files handed to the editor from outside, each as the load command loads a chosen
+// file with every error in the standard error box: file (the command line's FILE), once the
+// message loop runs, and every file dropped on the main window.
+void OpenFilesFromOutside(TForm1& form1, UserDialogs& dialogs, const std::optional<QString>& file);

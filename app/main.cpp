@@ -1,10 +1,15 @@
 #include <QApplication>
+#include <QDir>
 #include <QString>
+#include <QStringList>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
+#include "CommandLine.h"
 #include "EditorWindows.h"
 #include "data/DamageDocument.h"
+#include "data/TemporaryFiles.h"
 #include "text/AppDir.h"
 #include "ui/QtUserDialogs.h"
 
@@ -16,15 +21,46 @@ std::string executablePath(const char* argv0) {
     return error ? std::string(argv0) : path.string();
 }
 
+QStringList argumentsOf(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    return arguments;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The editor reads no command line: Qt sees only the program's name.
     char fallbackName[] = "dmgedit";
     char* programName = argc > 0 ? argv[0] : fallbackName;
+
+    // The command line is read before any window exists, so that --help and --version need no
+    // display.
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(DMG_VERSION));
+    const CommandLine line = ParseCommandLine(
+        argc > 0 ? argumentsOf(argc, argv) : QStringList{fallbackName}, QDir::currentPath());
+    switch (line.action) {
+        case CommandLine::Action::PrintHelp:
+        case CommandLine::Action::PrintVersion:
+            std::fputs(line.text.toLocal8Bit().constData(), stdout);
+            return 0;
+        case CommandLine::Action::Refuse:
+            std::fprintf(stderr, "dmgedit: %s (see dmgedit --help)\n",
+                         line.text.toLocal8Bit().constData());
+            return 2;
+        case CommandLine::Action::Run:
+            break;
+    }
+
+    // Before Qt starts any thread: a terminating signal then removes a save's temporary file.
+    dmg::removeTemporaryFilesOnSignals();
+
+    // Qt sees only the program's name, so that no argument is ever taken as one of its options.
     int qtArgc = 1;
     char* qtArgv[] = {programName, nullptr};
     QApplication application(qtArgc, qtArgv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("dmgedit"));
 
     const QString title =
         QString::fromStdString(dmg::ApplicationTitle(executablePath(programName)));
@@ -36,5 +72,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     ShowMainWindow(*windows.Form1);
+    OpenFilesFromOutside(*windows.Form1, dialogs, line.file);
     return application.exec();
 }

@@ -100,7 +100,8 @@ std::string QuoteForMessage(std::string_view text) {
             quoted += c;
         }
     }
-    return quoted + (isCut ? "...\"" : "\"");
+    quoted += isCut ? "...\"" : "\"";
+    return quoted;
 }
 
 int ParseWholeNumber(std::string_view text, int lowest, int highest) {

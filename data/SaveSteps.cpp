@@ -175,7 +175,9 @@ std::unique_ptr<TemporaryFile> stageTemporary(FileSystem& files, const std::stri
                                               const std::optional<ExistingTarget>& existing,
                                               const ImageBytes& bytes, Durability durability,
                                               int& refusal) {
-    const std::string prefix = "." + nameOf(target).substr(0, kMaxNameInTemporary) + ".";
+    // Built by appending: g++ 12 at -O3 reports a false -Wrestrict on "." + a temporary string.
+    std::string prefix = ".";
+    prefix.append(nameOf(target), 0, kMaxNameInTemporary).append(".");
     // A terminating signal waits until the temporary file is remembered and so removed.
     std::optional<TemporaryFilesHeld> held(std::in_place);
     CreatedFile created = files.createTemporary(folderOf(target), prefix);

@@ -12,7 +12,8 @@ scripts/setup.sh
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$(nproc)" >/dev/null
 build=$PWD/build/default
-bin=$build/bin
+bin=$build/test-bin   # the benchmarks
+app=$build/bin        # the editor beside its caption files
 
 "$bin/bench_hitbox" 2>/dev/null | grep "drag step / fill alone"
 "$bin/bench_cli_scale" 2>/dev/null | grep "dmgtool scale / cp"
@@ -29,7 +30,7 @@ for _ in $(seq 50); do
 done
 runtime=$(mktemp -d)
 # The editor starts in its own folder, beside its caption files.
-(cd "$bin" && DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$runtime \
+(cd "$app" && DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$runtime \
     "$bin/first_window_timer" 15 "editor start-up / bare window" \
     -- ./dmgedit -- "$bin/bench_bare_window") 2>/dev/null
 rm -rf "$runtime"

@@ -13,11 +13,11 @@ targets=(caption_fuzzer:caption image_pipeline_fuzzer:image csv_import_fuzzer:cs
 
 echo "== fuzz: configure and build (clang 14, libFuzzer, address and undefined sanitizers)"
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DDMG_SANITIZE=ON -DDMG_FUZZ=ON >/dev/null
+    -DDMG_SANITIZE=ON -DDMG_FUZZ=ON -DDMG_WERROR=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" --target make_fuzz_seeds "${targets[@]%%:*}"
 
 rm -rf "$build/generated-seeds" "$build/corpus"
-"$build/bin/make_fuzz_seeds" "$build/generated-seeds"
+"$build/test-bin/make_fuzz_seeds" "$build/generated-seeds"
 mkdir -p "$build/artifacts"
 
 failed=()
@@ -35,7 +35,7 @@ for entry in "${targets[@]}"; do
     echo "== fuzz: $name for ${seconds}s over $(ls "$corpus" | wc -l) seeds"
     # libFuzzer reports every new input; keep that in a log and show its final statistics.
     log="$build/$name.log"
-    if "$build/bin/$name" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+    if "$build/test-bin/$name" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
             -artifact_prefix="$build/artifacts/$name-" "$corpus" >"$log" 2>&1; then
         grep -E "^(Done|stat::number_of_executed_units|stat::peak_rss_mb)" "$log" || true
     else

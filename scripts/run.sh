@@ -8,10 +8,6 @@ cmake --preset default >/dev/null
 cmake --build --preset default -j "$(nproc)"
 
 bin=build/default/bin
-if [ ! -x "$bin/dmgedit" ]; then
-    echo "dmgedit: the editor is not there yet; the libraries and tests are built."
-    exit 1
-fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "dmgedit: no graphical display (neither DISPLAY nor WAYLAND_DISPLAY is set); start it from a desktop session."
     exit 1

@@ -7,6 +7,7 @@ packages=(
     qt6-base-dev
     libgtest-dev libbenchmark-dev
     xvfb xauth xdotool
+    desktop-file-utils appstream librsvg2-bin dpkg-dev file
     fonts-dejavu-core
     clang-14 libclang-rt-14-dev
 )

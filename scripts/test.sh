@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs the whole test suite in the normal and the
-# sanitizer configuration, then runs each fuzz target for a bounded time (FUZZ_SECONDS, 60 by
-# default). Exits non-zero when anything fails.
+# sanitizer configuration, builds the release configuration (clang, Debian's hardening flags)
+# and runs its tests, validates the desktop entry and the metainfo, builds the Debian package
+# from the release build and checks it, then runs each fuzz target for a bounded time
+# (FUZZ_SECONDS, 60 by default). Exits non-zero when anything fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,13 +11,17 @@ scripts/setup.sh
 
 jobs=$(nproc)
 soak=EditorSoak
-for preset in default asan; do
+for preset in default asan release; do
     echo "== ${preset}: configure and build"
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" -j "$jobs"
     echo "== ${preset}: test"
     ctest --preset "$preset" -j "$jobs" -E "$soak"
-    # The soak runs alone so that its operation count and memory figures are shown.
+    # The soak runs once in each of the two test configurations, alone, so that its operation
+    # count and memory figures are shown.
+    if [ "$preset" = release ]; then
+        continue
+    fi
     echo "== ${preset}: soak"
     log="build/${preset}/soak.log"
     if ! ctest --preset "$preset" -R "$soak" -V >"$log" 2>&1; then
@@ -24,5 +30,13 @@ for preset in default asan; do
     fi
     grep -E "soak: [0-9]+ operations|tests passed" "$log"
 done
+
+echo "== desktop entry and metainfo"
+desktop-file-validate packaging/org.dmgedit.dmgedit.desktop
+appstreamcli validate --no-net build/release/packaging/org.dmgedit.dmgedit.metainfo.xml
+
+# The package comes from the release build above, which is not built again.
+scripts/package.sh
+scripts/check_package.sh
 
 scripts/fuzz.sh "${FUZZ_SECONDS:-60}"

@@ -107,7 +107,9 @@ std::string exponentText(const ExtendedValue& x, std::uint8_t width) {
 std::string IntToCell(std::int32_t value) {
     const std::uint32_t magnitude =
         value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-    std::string text = (value < 0 ? "-" : "") + decimalDigits(magnitude);
+    // Appended rather than "-" + digits: g++ 12 at -O3 reports a false -Wrestrict on the latter.
+    std::string text = value < 0 ? "-" : "";
+    text += decimalDigits(magnitude);
     return padAndCut(std::move(text), kIntCellWidth);
 }
 

@@ -124,19 +124,32 @@ void TForm1::percbarChange() {
 }
 
 void TForm1::viewdmgClick() {
-    percbar->setValue(kStartPercent);
-    dmgdat->LoadCaptions(dmg::AppDir());
+    prepareLoad();
     const std::optional<QString> fileName = dialogs_.openPath();
     if (!fileName) {
         return;
     }
-    if (!document_.LoadImage(filePath(*fileName))) {
-        dialogs_.message(*fileName + " does not exist..");
+    loadChosenFile(*fileName);
+}
+
+void TForm1::loadFile(const QString& fileName) {
+    prepareLoad();
+    loadChosenFile(fileName);
+}
+
+void TForm1::prepareLoad() {
+    percbar->setValue(kStartPercent);
+    dmgdat->LoadCaptions(dmg::AppDir());
+}
+
+void TForm1::loadChosenFile(const QString& fileName) {
+    if (!document_.LoadImage(filePath(fileName))) {
+        dialogs_.message(fileName + " does not exist..");
         return;
     }
     dmgdat->FillGrid(document_.working());
     document_.KeepLoaded();
-    setWindowTitle(QString::fromLatin1(kCaption) + " " + *fileName);
+    setWindowTitle(QString::fromLatin1(kCaption) + " " + fileName);
 }
 
 void TForm1::savedatClick() {

@@ -32,6 +32,9 @@ class TForm1 : public QWidget {
     void chgdmgAmountClick();
     void plnlistClick();
     void disphbClick();
+    // The load command with fileName, a full path, in place of the open dialog's answer: how the
+    // command line's FILE and a dropped file are loaded.
+    void loadFile(const QString& fileName);
 
     QLabel* percind;
     QSlider* percbar;
@@ -54,6 +57,8 @@ class TForm1 : public QWidget {
     void showPercentage();
     void rewriteScaledCell(int record, int column);
     void placeGrid();
+    void prepareLoad();
+    void loadChosenFile(const QString& fileName);
 
     dmg::DamageDocument& document_;
     UserDialogs& dialogs_;

@@ -8,8 +8,8 @@ set -u
 
 editor=$(realpath "$1")
 grab=$(realpath "$2")
-# shellcheck source=tests/app/xvfb_session.sh
-. "$(dirname "$0")/xvfb_session.sh"
+skip=77
+. "$(dirname "$0")/virtual_display.sh"
 
 # caption_column <name> <row captions, printf format>: starts the editor in a folder with these
 # row captions and saves its caption column (client x 24, y 116, 150 x 205) as <name>.png.

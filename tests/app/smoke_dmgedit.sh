@@ -12,40 +12,11 @@ captions=$2
 grab=$3
 skip=77
 
-command -v Xvfb >/dev/null 2>&1 || { echo "Xvfb not installed: skipped"; exit $skip; }
-command -v xdotool >/dev/null 2>&1 || { echo "xdotool not installed: skipped"; exit $skip; }
-command -v timeout >/dev/null 2>&1 || { echo "timeout not installed: skipped"; exit $skip; }
-
 [ -x "$grab" ] || { echo "FAIL: no screen capture program at $grab"; exit 1; }
 
-work=$(mktemp -d)
-xvfb_pid=
-editor_pid=
-cleanup() {
-    [ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null && wait "$editor_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
-
-# Xvfb picks a free display number itself and writes it to the given descriptor when ready.
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-tries=0
-while [ ! -s "$work/display" ]; do
-    tries=$((tries + 1))
-    [ $tries -gt 100 ] && fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended: $(cat "$work/xvfb.log")"
-    sleep 0.1
-done
-DISPLAY=:$(head -n 1 "$work/display")
-export DISPLAY
+# Room for a window of 1280 x 900.
+screen=1600x1200x24
+. "$(dirname "$0")/virtual_display.sh"
 
 mkdir "$work/run"
 cp "$captions/DM Row Headers.txt" "$captions/DM Column Headers.txt" "$work/run/" ||

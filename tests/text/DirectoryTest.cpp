@@ -64,7 +64,9 @@ INSTANTIATE_TEST_SUITE_P(Table, ApplicationTitleTest,
 
 // Runs the probe, which prints AppDir(), from the given path and returns what it printed.
 std::string appDirSeenFrom(const std::filesystem::path& executable) {
-    const std::string command = "'" + executable.string() + "'";
+    // Appended: g++ 12 at -O3 reports a false -Wrestrict on "'" + a temporary string.
+    std::string command = "'";
+    command.append(executable.string()).append("'");
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
         return "popen failed";

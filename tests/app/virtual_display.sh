@@ -1,9 +1,9 @@
-# Sourced by the real-window tests: skips (exit 77) without Xvfb, xdotool or timeout, makes the
-# folder $work, starts a virtual X server on a free display and exports DISPLAY. On exit it ends
-# the program whose process id is in $editor_pid, then the server, and removes $work.
-# shellcheck shell=sh
+# Shared by the real-window tests (sourced, POSIX sh): skips without the tools, starts Xvfb on a
+# free display and cleans up on exit. Before sourcing, set skip (the skip status) and, for a
+# screen other than 1024x768x24, screen; after it,
+# work is a fresh temporary folder, DISPLAY is set, fail prints and exits 1, and an editor
+# started in the background whose pid goes into editor_pid is ended on exit.
 
-skip=77
 command -v Xvfb >/dev/null 2>&1 || { echo "Xvfb not installed: skipped"; exit $skip; }
 command -v xdotool >/dev/null 2>&1 || { echo "xdotool not installed: skipped"; exit $skip; }
 command -v timeout >/dev/null 2>&1 || { echo "timeout not installed: skipped"; exit $skip; }
@@ -11,7 +11,6 @@ command -v timeout >/dev/null 2>&1 || { echo "timeout not installed: skipped"; e
 work=$(mktemp -d)
 xvfb_pid=
 editor_pid=
-# shellcheck disable=SC2317  # run by the trap
 cleanup() {
     [ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null && wait "$editor_pid" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
@@ -26,7 +25,7 @@ fail() {
 }
 
 # Xvfb picks a free display number itself and writes it to the given descriptor when ready.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${screen:-1024x768x24}" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 tries=0
 while [ ! -s "$work/display" ]; do

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// What the editor's command line asks for: `dmgedit [FILE]`, `--help` or `--version`.
+struct CommandLine {
+    enum class Action { Run, PrintHelp, PrintVersion, Refuse };
+    Action action = Action::Run;
+    // Run: the file to load once start-up has finished, made absolute against the folder the
+    // editor was started in, otherwise taken as given.
+    std::optional<QString> file;
+    // The help or version text, each line ending in a line break, or the reason a command line
+    // is refused, one line without a break.
+    QString text;
+};
+
+// Parses arguments (the program's name first) without touching the file system.
+CommandLine ParseCommandLine(const QStringList& arguments, const QString& startFolder);

@@ -1,0 +1,77 @@
+#!/bin/sh
+# Installs the editor into a temporary prefix and starts it through its launcher in a virtual X
+# server, as a user would from a terminal in a folder of their own that holds no caption files:
+#   dmgedit FILE     FILE relative to that folder: the main window is titled with FILE's
+#                    absolute path and no box appears;
+#   dmgedit MISSING  the load command's plain message box appears.
+# Usage: installed_dmgedit.sh <cmake> <build folder> <demo damage file>
+# Exits 77 (skipped) when Xvfb or xdotool is missing.
+set -u
+
+cmake=$1
+build=$2
+demo=$3
+skip=77
+
+. "$(dirname "$0")/virtual_display.sh"
+
+prefix=$work/prefix
+"$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+    fail "cmake --install: $(cat "$work/install.log")"
+[ -x "$prefix/bin/dmgedit" ] || fail "no launcher $prefix/bin/dmgedit"
+
+mkdir -p "$work/home/my planes"
+# A name that a shell or a pattern would change: it must reach the editor as it stands.
+name='my planes/1F $HOME "q" *damage.dat'
+cp "$demo" "$work/home/$name" || fail "no demo file $demo"
+cd "$work/home" || fail "no home folder"
+here=$(pwd -P)
+
+# Every message box and error box is captioned with the application title.
+box_title='^Dmgedit$'
+
+regex_quote() {
+    printf '%s' "$1" | sed 's/[][\\.*^$+?(){}|]/\\&/g'
+}
+
+visible_titles() {
+    for window in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+        printf '"%s" ' "$(xdotool getwindowname "$window")"
+    done
+}
+
+start_editor() {
+    QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 "$prefix/bin/dmgedit" "$@" \
+        >"$work/editor.log" 2>&1 &
+    editor_pid=$!
+}
+
+stop_editor() {
+    kill "$editor_pid" 2>/dev/null
+    wait "$editor_pid" 2>/dev/null
+    editor_pid=
+}
+
+# 1. A file relative to the caller's folder.
+start_editor "$name"
+title="Dmg editor / viewer $here/$name"
+main=$(timeout 20 xdotool search --sync --onlyvisible --name "^$(regex_quote "$title")\$" |
+       head -n 1)
+[ -n "$main" ] || fail "no window titled \"$title\"; visible: $(visible_titles) $(cat "$work/editor.log")"
+sleep 0.5
+[ -z "$(xdotool search --onlyvisible --name "$box_title")" ] ||
+    fail "a box appeared beside the loaded file: $(visible_titles)"
+kill -0 "$editor_pid" 2>/dev/null || fail "the editor ended by itself"
+echo "PASS: \"$title\" without a box"
+stop_editor
+
+# 2. A missing file: the load command's plain message box, captioned with the application title,
+# and the main window keeps its first caption. Qt offers no way to read a box's text from outside
+# on X11; the widget tests check the text itself (" does not exist..").
+start_editor missing.dat
+box=$(timeout 20 xdotool search --sync --onlyvisible --name "$box_title" | head -n 1)
+[ -n "$box" ] || fail "no message box for a missing file; visible: $(visible_titles) $(cat "$work/editor.log")"
+[ -n "$(xdotool search --onlyvisible --name '^Dmg editor / viewer$')" ] ||
+    fail "the main window's caption changed: $(visible_titles)"
+echo "PASS: a message box for $here/missing.dat"
+exit 0
