@@ -1,11 +1,10 @@
 #include "EditorWindows.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTimer>
 
 #include "FileDrop.h"
 #include "ui/ErrorGuard.h"
+#include "ui/WindowPlacement.h"
 
 namespace {
 
@@ -38,11 +37,7 @@ EditorWindows CreateEditorWindows(dmg::DamageDocument& document, UserDialogs& di
 }
 
 void ShowMainWindow(TForm1& form1) {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect place = form1.frameGeometry();
-        place.moveCenter(screen->availableGeometry().center());
-        form1.move(place.topLeft());
-    }
+    placeInTheMiddleOfTheScreen(form1);
     form1.show();
 }
 

@@ -3,8 +3,6 @@
 #include <QString>
 #include <QStringList>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "CommandLine.h"
 #include "EditorWindows.h"
@@ -15,10 +13,10 @@
 
 namespace {
 
-std::string executablePath(const char* argv0) {
-    std::error_code error;
-    const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string(argv0) : path.string();
+// The running executable's path, or the name it was started by where the system will not say.
+std::string applicationPath(const char* argv0) {
+    const std::string path = dmg::executablePath();
+    return path.empty() ? std::string(argv0) : path;
 }
 
 QStringList argumentsOf(int argc, char** argv) {
@@ -63,7 +61,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("dmgedit"));
 
     const QString title =
-        QString::fromStdString(dmg::ApplicationTitle(executablePath(programName)));
+        QString::fromStdString(dmg::ApplicationTitle(applicationPath(programName)));
     QtUserDialogs dialogs(title);
     dmg::DamageDocument document;
 

@@ -18,12 +18,6 @@ std::int64_t signOf(std::int64_t value) {
     return (value > 0) - (value < 0);
 }
 
-// 0xBBGGRR as the opaque pixel 0xAARRGGBB of the 32-bit formats.
-QRgb toPixel(Colour colour) {
-    return qRgb(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
-                static_cast<int>((colour >> 16) & 0xFF));
-}
-
 // Long runs, the rows of a fill or of a horizontal line, go to the C library's wide-character
 // fill, which stores a vector at a time (a wchar_t is 32 bits here, as a pixel is); most runs
 // are a pen's width across and take a plain loop.
@@ -116,6 +110,11 @@ long double screenAngle(std::int64_t dx, std::int64_t dy) {
 }
 
 }  // namespace
+
+QRgb toPixel(Colour colour) {
+    return qRgb(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                static_cast<int>((colour >> 16) & 0xFF));
+}
 
 Canvas::Canvas(QImage& image, CanvasState& state) : image_(image), state_(state) {
     // A window without client area has a null image: there is nothing to paint on.

@@ -9,6 +9,9 @@ namespace hitbox {
 // Colours are 0xBBGGRR: red in the lowest byte.
 using Colour = std::uint32_t;
 
+// 0xBBGGRR as the opaque pixel 0xAARRGGBB of the 32-bit image formats.
+QRgb toPixel(Colour colour);
+
 // The pen, brush and current position of a window's canvas. They outlive a single drawing,
 // so a drawing that fails half-way leaves its pen to the next one.
 struct CanvasState {

@@ -1,6 +1,5 @@
 #include "hitbox/Thbox.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -8,7 +7,6 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPushButton>
-#include <QScreen>
 #include <QSlider>
 
 #include "hitbox/HitBoxDrawing.h"
@@ -17,6 +15,7 @@
 #include "ui/ErrorGuard.h"
 #include "ui/SliderThumb.h"
 #include "ui/WindowFont.h"
+#include "ui/WindowPlacement.h"
 
 namespace {
 
@@ -36,8 +35,7 @@ QString StatusLine(hitbox::ModelPoint p, int X, int Y, const QString& tail) {
 
 // The drawing functions name colours as 0xBBGGRR.
 QColor WindowColour(hitbox::Colour colour) {
-    return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
-                  static_cast<int>((colour >> 16) & 0xFF));
+    return QColor(hitbox::toPixel(colour));
 }
 
 }  // namespace
@@ -48,7 +46,7 @@ Thbox::Thbox(dmg::DamageDocument& document, DamageGrid& dmgdat, UserDialogs& dia
     setWindowTitle(QStringLiteral("Hit Boxes"));
     setFont(WindowFont());
     resize(kClientWidth, kClientHeight);
-    placeInTheMiddleOfTheScreen();
+    placeInTheMiddleOfTheScreen(*this);
     // Moves without a button held count as well; the right button's press and release are
     // the handlers' like any other, and the view menu opens only after the release.
     setMouseTracking(true);
@@ -105,16 +103,8 @@ void Thbox::connectHandlers() {
     connect(Reset1, &QAction::triggered, this, [this] { guarded(&Thbox::Reset1Click); });
 }
 
-void Thbox::placeInTheMiddleOfTheScreen() {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect place = frameGeometry();
-        place.moveCenter(screen->availableGeometry().center());
-        move(place.topLeft());
-    }
-}
-
 void Thbox::guarded(void (Thbox::*handler)()) {
-    RunGuarded(dialogs_, [this, handler] { (this->*handler)(); });
+    RunGuarded(dialogs_, this, handler);
 }
 
 void Thbox::showAndDraw() {

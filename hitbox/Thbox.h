@@ -73,7 +73,6 @@ class Thbox : public QWidget {
     void createControls();
     void createViewMenu();
     void connectHandlers();
-    void placeInTheMiddleOfTheScreen();
     void guarded(void (Thbox::*handler)());
     void pressAt(QPoint at, bool startsClick);
     void setScalePosition(int position);

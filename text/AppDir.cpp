@@ -8,7 +8,12 @@ namespace dmg {
 
 namespace {
 
-// The resolved path of the running executable, or the empty path when the system will not say.
+char asciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+}  // namespace
+
 // Linux paths may exceed 260 characters, so the buffer grows until the whole link fits.
 std::string executablePath() {
     std::vector<char> buffer(256);
@@ -23,12 +28,6 @@ std::string executablePath() {
         buffer.resize(buffer.size() * 2);
     }
 }
-
-char asciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-}  // namespace
 
 std::string DirectoryWithSeparator(std::string_view path, char separator, char driveMark) {
     const auto isSeparator = [separator](char c) { return c == separator; };

@@ -5,6 +5,9 @@
 
 namespace dmg {
 
+// The resolved path of the running executable, or the empty path when the system will not say.
+std::string executablePath();
+
 // The directory of the running executable followed by one "/".
 std::string AppDir();
 

@@ -13,3 +13,9 @@ std::string ErrorBoxText(const std::string& message);
 // Runs one event handler or one window creation. An error escaping it ends it there, keeping
 // what its earlier steps did, and is shown in the standard error box; the application goes on.
 void RunGuarded(UserDialogs& dialogs, const std::function<void()>& handler);
+
+// The same for one of a window's handlers.
+template <typename Window>
+void RunGuarded(UserDialogs& dialogs, Window* window, void (Window::*handler)()) {
+    RunGuarded(dialogs, [window, handler] { (window->*handler)(); });
+}

@@ -97,7 +97,7 @@ void TForm1::connectHandlers() {
 
 void TForm1::connectGuarded(QPushButton* button, void (TForm1::*handler)()) {
     connect(button, &QPushButton::clicked, this,
-            [this, handler] { RunGuarded(dialogs_, [this, handler] { (this->*handler)(); }); });
+            [this, handler] { RunGuarded(dialogs_, this, handler); });
 }
 
 void TForm1::setHitBoxViewer(std::function<void()> showAndDraw) {

@@ -1,0 +1,13 @@
+#include "WindowPlacement.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+void placeInTheMiddleOfTheScreen(QWidget& window) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect place = window.frameGeometry();
+        place.moveCenter(screen->availableGeometry().center());
+        window.move(place.topLeft());
+    }
+}
