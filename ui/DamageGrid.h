@@ -4,10 +4,10 @@
 #include <QTableView>
 #include <string>
 
+#include "GridTextModel.h"
 #include "data/DamageImage.h"
 
 class CornerCell;
-class GridTextModel;
 
 // A block of data cells in grid coordinates: columns 1 to 22, rows 1 to 30.
 struct GridRect {
@@ -24,8 +24,8 @@ class DamageGrid : public QTableView {
     Q_OBJECT
 
   public:
-    static constexpr int kColumns = 23;
-    static constexpr int kRows = 31;
+    static constexpr int kColumns = GridTextModel::kColumns;
+    static constexpr int kRows = GridTextModel::kRows;
 
     explicit DamageGrid(QWidget* parent = nullptr);
 

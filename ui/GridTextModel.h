@@ -4,6 +4,8 @@
 #include <QString>
 #include <array>
 
+#include "data/RecordLayout.h"
+
 // The texts of the 23 x 31 cells of the damage grid, addressed as (column, row). Row 0 and
 // column 0 are the captions: the view shows them as its headers, so the model's own items are
 // only the 22 x 30 data cells, item (row r, column c) being cell (c + 1, r + 1).
@@ -11,8 +13,9 @@ class GridTextModel : public QAbstractTableModel {
     Q_OBJECT
 
   public:
-    static constexpr int kColumns = 23;
-    static constexpr int kRows = 31;
+    // A caption column and row before the fields and the records.
+    static constexpr int kColumns = dmg::kColumnCount + 1;
+    static constexpr int kRows = dmg::kRecordCount + 1;
 
     explicit GridTextModel(QObject* parent = nullptr);
 
