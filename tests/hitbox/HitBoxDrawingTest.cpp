@@ -10,6 +10,7 @@
 
 #include "PictureSupport.h"
 #include "data/Error.h"
+#include "tests/support/ErrorText.h"
 
 namespace hitbox {
 namespace {
@@ -50,12 +51,7 @@ class PictureTest : public ::testing::Test {
 
     std::string DrawExpectingError(ClientSize client = {500, 500},
                                    std::int32_t windowHeight = 535) {
-        try {
-            Draw(client, windowHeight);
-        } catch (const dmg::Error& error) {
-            return error.what();
-        }
-        return "no error";
+        return dmg::test::errorText([&] { Draw(client, windowHeight); });
     }
 
     std::vector<int> ColumnsOf(Colour colour, int row) const {

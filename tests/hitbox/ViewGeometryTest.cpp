@@ -7,6 +7,7 @@
 
 #include "PictureSupport.h"
 #include "data/Error.h"
+#include "tests/support/ErrorText.h"
 
 namespace hitbox {
 namespace {
@@ -14,16 +15,6 @@ namespace {
 using dmg::Field;
 using test::Position;
 using test::PutRecord;
-
-template <typename F>
-std::string ErrorOf(F&& step) {
-    try {
-        step();
-    } catch (const dmg::Error& error) {
-        return error.what();
-    }
-    return "no error";
-}
 
 TEST(OriginTest, MidWidthAndTwoFifthsDown) {
     EXPECT_EQ(OriginX({500, 500}), 250);
@@ -43,9 +34,9 @@ TEST(ToPixelTest, OffsetsAreTruncatedTowardTheOrigin) {
 
 TEST(ToPixelTest, ProductAndNegationAreChecked) {
     constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
-    EXPECT_EQ(ErrorOf([] { ToPixelX(200000000, 14); }), "Integer overflow");
-    EXPECT_EQ(ErrorOf([] { ToPixelY(-200000000, 14); }), "Integer overflow");
-    EXPECT_EQ(ErrorOf([&] { ToPixelY(kMin, 1); }), "Integer overflow");
+    EXPECT_EQ(dmg::test::errorText([] { ToPixelX(200000000, 14); }), "Integer overflow");
+    EXPECT_EQ(dmg::test::errorText([] { ToPixelY(-200000000, 14); }), "Integer overflow");
+    EXPECT_EQ(dmg::test::errorText([&] { ToPixelY(kMin, 1); }), "Integer overflow");
     EXPECT_EQ(ToPixelX(kMin, 1), kMin / 1000);
 }
 
@@ -64,8 +55,14 @@ TEST(ToModelTest, EachQuotientOnItsOwn) {
 }
 
 TEST(ToModelTest, NoUnitIsAFloatingPointDivisionError) {
-    EXPECT_EQ(ErrorOf([] { ToModel(0, 0, 0, {500, 10}); }), "Floating point division by zero");
-    EXPECT_EQ(ErrorOf([] { ToModel(3, 4, 0, {1, 10}); }), "Invalid floating point operation");
+    EXPECT_EQ(dmg::test::errorText([] {
+                  ToModel(0, 0, 0, {500, 10});
+              }),
+              "Floating point division by zero");
+    EXPECT_EQ(dmg::test::errorText([] {
+                  ToModel(3, 4, 0, {1, 10});
+              }),
+              "Invalid floating point operation");
 }
 
 struct PairCase {
@@ -143,10 +140,10 @@ TEST_F(FindPointTest, NaNInUseFailsWhenItIsComparedAgainst) {
     PutRecord(image, 3, {1, 1, 0}, {3, 3, 0}, {5, 5, 0});
     image.record(3).setSingleBits(Field::corner1Y, 0x7FC00000);
     EXPECT_EQ(Find(7.0, 7.0), -1);  // no horizontal within reach: the vertical NaN is not read
-    EXPECT_EQ(ErrorOf([&] { Find(1.0, 1.0); }), "Invalid floating point operation");
+    EXPECT_EQ(dmg::test::errorText([&] { Find(1.0, 1.0); }), "Invalid floating point operation");
 
     image.record(3).setSingleBits(Field::corner1X, 0x7F800001);
-    EXPECT_EQ(ErrorOf([&] { Find(7.0, 7.0); }), "Invalid floating point operation");
+    EXPECT_EQ(dmg::test::errorText([&] { Find(7.0, 7.0); }), "Invalid floating point operation");
 
     image.record(3).setByte(Field::inUse, 0);
     EXPECT_EQ(Find(7.0, 7.0), -1);
