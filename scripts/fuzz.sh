@@ -12,9 +12,8 @@ build=build/fuzz
 targets=(caption_fuzzer:caption image_pipeline_fuzzer:image csv_import_fuzzer:csv save_fuzzer:save)
 
 echo "== fuzz: configure and build (clang 14, libFuzzer, address and undefined sanitizers)"
-CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DDMG_SANITIZE=ON -DDMG_FUZZ=ON -DDMG_WERROR=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" --target make_fuzz_seeds "${targets[@]%%:*}"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc)" --target make_fuzz_seeds "${targets[@]%%:*}"
 
 rm -rf "$build/generated-seeds" "$build/corpus"
 "$build/test-bin/make_fuzz_seeds" "$build/generated-seeds"
