@@ -13,7 +13,7 @@ const char* const kDescription =
 
 }  // namespace
 
-CommandLine ParseCommandLine(const QStringList& arguments, const QString& startFolder) {
+CommandLine parseCommandLine(const QStringList& arguments, const QString& startFolder) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromLatin1(kDescription));
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);

@@ -17,4 +17,4 @@ struct CommandLine {
 };
 
 // Parses arguments (the program's name first) without touching the file system.
-CommandLine ParseCommandLine(const QStringList& arguments, const QString& startFolder);
+CommandLine parseCommandLine(const QStringList& arguments, const QString& startFolder);

@@ -15,18 +15,18 @@ void makeSideWindow(QWidget& window) {
 
 }  // namespace
 
-EditorWindows CreateEditorWindows(dmg::DamageDocument& document, UserDialogs& dialogs) {
+EditorWindows createEditorWindows(dmg::DamageDocument& document, UserDialogs& dialogs) {
     EditorWindows windows;
-    RunGuarded(dialogs, [&] { windows.Form1 = std::make_unique<TForm1>(document, dialogs); });
+    runGuarded(dialogs, [&] { windows.Form1 = std::make_unique<TForm1>(document, dialogs); });
     if (!windows.Form1) {
         return windows;
     }
-    RunGuarded(dialogs, [&] {
+    runGuarded(dialogs, [&] {
         windows.Form2 = std::make_unique<TForm2>();
         makeSideWindow(*windows.Form2);
         windows.Form1->setAircraftList(windows.Form2.get());
     });
-    RunGuarded(dialogs, [&] {
+    runGuarded(dialogs, [&] {
         auto viewer = std::make_unique<Thbox>(document, *windows.Form1->dmgdat, dialogs);
         Thbox* hbox = viewer.get();
         windows.hbox = std::move(viewer);
@@ -36,16 +36,16 @@ EditorWindows CreateEditorWindows(dmg::DamageDocument& document, UserDialogs& di
     return windows;
 }
 
-void ShowMainWindow(TForm1& form1) {
+void showMainWindow(TForm1& form1) {
     placeInTheMiddleOfTheScreen(form1);
     form1.show();
 }
 
-void OpenFilesFromOutside(TForm1& form1, UserDialogs& dialogs, const std::optional<QString>& file) {
+void openFilesFromOutside(TForm1& form1, UserDialogs& dialogs, const std::optional<QString>& file) {
     const auto open = [&form1, &dialogs](const QString& path) {
-        RunGuarded(dialogs, [&form1, &path] { form1.loadFile(path); });
+        runGuarded(dialogs, [&form1, &path] { form1.loadFile(path); });
     };
-    AcceptFileDrops(form1, open);
+    acceptFileDrops(form1, open);
     if (file) {
         QTimer::singleShot(0, &form1, [open, path = *file] { open(path); });
     }

@@ -22,12 +22,12 @@ struct EditorWindows {
 // creation loads the captions from the current folder), then the aircraft list and the
 // hit-box viewer, both hidden. Only the main window keeps the application running.
 // Form1 is null when its creation failed.
-EditorWindows CreateEditorWindows(dmg::DamageDocument& document, UserDialogs& dialogs);
+EditorWindows createEditorWindows(dmg::DamageDocument& document, UserDialogs& dialogs);
 
 // Shows the main window, centred on the screen.
-void ShowMainWindow(TForm1& form1);
+void showMainWindow(TForm1& form1);
 
 // Opens the files handed to the editor from outside, each as the load command loads a chosen
 // file with every error in the standard error box: file (the command line's FILE), once the
 // message loop runs, and every file dropped on the main window.
-void OpenFilesFromOutside(TForm1& form1, UserDialogs& dialogs, const std::optional<QString>& file);
+void openFilesFromOutside(TForm1& form1, UserDialogs& dialogs, const std::optional<QString>& file);

@@ -62,7 +62,7 @@ std::optional<QString> DroppedFile(const QMimeData& data) {
     return path;
 }
 
-void AcceptFileDrops(QWidget& window, std::function<void(const QString&)> open) {
+void acceptFileDrops(QWidget& window, std::function<void(const QString&)> open) {
     window.setAcceptDrops(true);
     window.installEventFilter(new FileDropFilter(window, std::move(open)));
 }

@@ -15,4 +15,4 @@ std::optional<QString> DroppedFile(const QMimeData& data);
 // never removes its file. Each accepted drop runs open with the file's path after the drop has
 // ended, so that a box the load shows never holds up the program the file came from. A refused
 // drop changes nothing.
-void AcceptFileDrops(QWidget& window, std::function<void(const QString&)> open);
+void acceptFileDrops(QWidget& window, std::function<void(const QString&)> open);

@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     // The command line is read before any window exists, so that --help and --version need no
     // display.
     QCoreApplication::setApplicationVersion(QString::fromLatin1(DMG_VERSION));
-    const CommandLine line = ParseCommandLine(
+    const CommandLine line = parseCommandLine(
         argc > 0 ? argumentsOf(argc, argv) : QStringList{fallbackName}, QDir::currentPath());
     switch (line.action) {
         case CommandLine::Action::PrintHelp:
@@ -61,15 +61,15 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("dmgedit"));
 
     const QString title =
-        QString::fromStdString(dmg::ApplicationTitle(applicationPath(programName)));
+        QString::fromStdString(dmg::applicationTitle(applicationPath(programName)));
     QtUserDialogs dialogs(title);
     dmg::DamageDocument document;
 
-    EditorWindows windows = CreateEditorWindows(document, dialogs);
+    EditorWindows windows = createEditorWindows(document, dialogs);
     if (!windows.Form1) {
         return 0;
     }
-    ShowMainWindow(*windows.Form1);
-    OpenFilesFromOutside(*windows.Form1, dialogs, line.file);
+    showMainWindow(*windows.Form1);
+    openFilesFromOutside(*windows.Form1, dialogs, line.file);
     return application.exec();
 }

@@ -89,23 +89,23 @@ void Arguments::requirePositionals(std::size_t count, std::string_view names) co
     }
 }
 
-int ParseNumberArgument(std::string_view text, int lowest, int highest, std::string_view what) {
+int parseNumberArgument(std::string_view text, int lowest, int highest, std::string_view what) {
     try {
-        return ParseWholeNumber(text, lowest, highest);
+        return parseWholeNumber(text, lowest, highest);
     } catch (const ValueError& fault) {
         throw UsageError(std::string(what) + ": " + fault.what());
     }
 }
 
-NumberRange ParseRangeArgument(std::string_view text, int lowest, int highest,
+NumberRange parseRangeArgument(std::string_view text, int lowest, int highest,
                                std::string_view what) {
     const std::size_t dash = text.find('-', 1);
     if (dash == std::string_view::npos) {
-        const int only = ParseNumberArgument(text, lowest, highest, what);
+        const int only = parseNumberArgument(text, lowest, highest, what);
         return {only, only};
     }
-    const NumberRange range{ParseNumberArgument(text.substr(0, dash), lowest, highest, what),
-                            ParseNumberArgument(text.substr(dash + 1), lowest, highest, what)};
+    const NumberRange range{parseNumberArgument(text.substr(0, dash), lowest, highest, what),
+                            parseNumberArgument(text.substr(dash + 1), lowest, highest, what)};
     if (range.first > range.last) {
         throw UsageError(std::string(what) + ": \"" + std::string(text) +
                          "\" runs backwards; write the lower number first");

@@ -42,7 +42,7 @@ class Arguments {
 
 // A whole number from lowest to highest, written in decimal digits with an optional "-".
 // Throws UsageError naming what the number is for.
-int ParseNumberArgument(std::string_view text, int lowest, int highest, std::string_view what);
+int parseNumberArgument(std::string_view text, int lowest, int highest, std::string_view what);
 
 struct NumberRange {
     int first;
@@ -50,7 +50,7 @@ struct NumberRange {
 };
 
 // "A-B" or a single "A" (meaning A-A), both within lowest..highest and A <= B.
-NumberRange ParseRangeArgument(std::string_view text, int lowest, int highest,
+NumberRange parseRangeArgument(std::string_view text, int lowest, int highest,
                                std::string_view what);
 
 }  // namespace dmg::cli

@@ -6,7 +6,7 @@
 
 namespace dmg::cli {
 
-std::string CellsText(const DamageImage& image) {
+std::string cellsText(const DamageImage& image) {
     std::string text;
     for (int n = 1; n <= kRecordCount; ++n) {
         const DamageRecordView record = image.record(n);
@@ -14,7 +14,7 @@ std::string CellsText(const DamageImage& image) {
             if (column > 1) {
                 text += '\t';
             }
-            text += CellText(record, column);
+            text += cellText(record, column);
         }
         text += '\n';
     }
@@ -26,7 +26,7 @@ namespace {
 int runCells(const Arguments& args, std::ostream& out, std::ostream&) {
     args.requirePositionals(1, "one FILE");
     // Built whole first, so that a file the grid cannot show prints no partial lines.
-    out << CellsText(LoadDamageFile(args.positionals()[0]));
+    out << cellsText(loadDamageFile(args.positionals()[0]));
     return kExitSuccess;
 }
 

@@ -24,7 +24,7 @@ struct Command {
 };
 
 // Writes "dmgtool: MESSAGE" as one line, for errors a command reports and goes on after.
-void PrintMessage(std::ostream& err, std::string_view message);
+void printMessage(std::ostream& err, std::string_view message);
 
 const Command& CellsCommand();
 const Command& DumpCommand();

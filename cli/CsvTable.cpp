@@ -30,7 +30,7 @@ std::vector<std::string_view> splitCells(std::string_view line) {
 CsvError::CsvError(int line, const std::string& column, const std::string& reason)
     : std::runtime_error(describePlace(line, column) + ": " + reason), line_(line) {}
 
-std::vector<CsvRow> SplitCsv(std::string_view text) {
+std::vector<CsvRow> splitCsv(std::string_view text) {
     if (text.starts_with("\xEF\xBB\xBF")) {
         text.remove_prefix(3);
     }

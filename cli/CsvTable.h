@@ -27,6 +27,6 @@ struct CsvRow {
 // may end in nothing or CR); any other CR throws CsvError. Cells are taken exactly as they
 // stand: no blanks are trimmed and quotes have no meaning here. A UTF-8 byte order mark at the
 // start, as some spreadsheets write, is skipped.
-std::vector<CsvRow> SplitCsv(std::string_view text);
+std::vector<CsvRow> splitCsv(std::string_view text);
 
 }  // namespace dmg::cli

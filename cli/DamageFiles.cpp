@@ -5,7 +5,7 @@
 
 namespace dmg::cli {
 
-DamageImage LoadDamageFile(const std::string& path) {
+DamageImage loadDamageFile(const std::string& path) {
     DamageDocument document;
     if (!document.LoadImage(path)) {
         throw MissingFileError(path);
@@ -13,7 +13,7 @@ DamageImage LoadDamageFile(const std::string& path) {
     return document.working();
 }
 
-void SaveDamageFile(const DamageImage& image, const std::string& path) {
+void saveDamageFile(const DamageImage& image, const std::string& path) {
     DamageDocument document;
     document.working() = image;
     document.SaveImage(path);

@@ -9,10 +9,10 @@ namespace dmg::cli {
 
 // Reads a damage file through the document's load, as the editor does. A path that names no
 // existing file throws MissingFileError; a failed read throws the system's text.
-DamageImage LoadDamageFile(const std::string& path);
+DamageImage loadDamageFile(const std::string& path);
 
 // Writes the image with the document's safe save: on failure the old file stays as it was.
-void SaveDamageFile(const DamageImage& image, const std::string& path);
+void saveDamageFile(const DamageImage& image, const std::string& path);
 
 // A missing input of any kind (no file, or a folder, FIFO or device in its place): "PATH does
 // not exist", which names its file already.
@@ -25,7 +25,7 @@ class MissingFileError : public Error {
 // throws, so that a command with several files says which one failed ("PATH does not exist"
 // names it already).
 template <typename Step>
-auto NamingFile(const std::string& path, Step step) -> decltype(step()) {
+auto namingFile(const std::string& path, Step step) -> decltype(step()) {
     try {
         return step();
     } catch (const MissingFileError&) {

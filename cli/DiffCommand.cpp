@@ -9,7 +9,7 @@
 
 namespace dmg::cli {
 
-std::vector<std::string> DiffLines(const DamageImage& a, const DamageImage& b) {
+std::vector<std::string> diffLines(const DamageImage& a, const DamageImage& b) {
     std::vector<std::string> lines;
     if (!std::ranges::equal(a.header(), b.header())) {
         lines.push_back("header differs");
@@ -18,8 +18,8 @@ std::vector<std::string> DiffLines(const DamageImage& a, const DamageImage& b) {
         const DamageRecordView recordA = a.record(n);
         const DamageRecordView recordB = b.record(n);
         for (int column = 1; column <= kColumnCount; ++column) {
-            const std::string textA = DumpFieldText(recordA, column);
-            const std::string textB = DumpFieldText(recordB, column);
+            const std::string textA = dumpFieldText(recordA, column);
+            const std::string textB = dumpFieldText(recordB, column);
             // Every bit pattern has its own dump text, so equal texts mean equal bytes.
             if (textA != textB) {
                 lines.push_back("record " + std::to_string(n) + " " + kFieldTable[column - 1].name +
@@ -34,14 +34,14 @@ namespace {
 
 // With two inputs the message has to say which one failed.
 DamageImage loadNamed(const std::string& path) {
-    return NamingFile(path, [&] { return LoadDamageFile(path); });
+    return namingFile(path, [&] { return loadDamageFile(path); });
 }
 
 int runDiff(const Arguments& args, std::ostream& out, std::ostream&) {
     args.requirePositionals(2, "two FILEs");
     const DamageImage a = loadNamed(args.positionals()[0]);
     const DamageImage b = loadNamed(args.positionals()[1]);
-    const std::vector<std::string> lines = DiffLines(a, b);
+    const std::vector<std::string> lines = diffLines(a, b);
     for (const std::string& line : lines) {
         out << line << '\n';
     }

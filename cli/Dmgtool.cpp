@@ -44,7 +44,7 @@ bool outputFailed(std::ostream& out, std::ostream& err) {
     if (out) {
         return false;
     }
-    PrintMessage(err, "cannot write to standard output");
+    printMessage(err, "cannot write to standard output");
     return true;
 }
 
@@ -57,7 +57,7 @@ int runCommand(const Command& command, std::span<const std::string> args, std::o
     } catch (const UsageError& fault) {
         return reportUsageError(std::string(command.name) + ": " + fault.what(), err);
     } catch (const std::exception& fault) {
-        PrintMessage(err, fault.what());
+        printMessage(err, fault.what());
         return command.errorStatus;
     }
 }
@@ -84,7 +84,7 @@ bool asksForHelp(std::span<const std::string> args) {
 
 }  // namespace
 
-int RunDmgtool(std::span<const std::string> args, std::span<const Command* const> commands,
+int runDmgtool(std::span<const std::string> args, std::span<const Command* const> commands,
                std::ostream& out, std::ostream& err) {
     if (asksForHelp(args)) {
         printHelp(commands, out);
@@ -104,7 +104,7 @@ int RunDmgtool(std::span<const std::string> args, std::span<const Command* const
     return runCommand(*command, args.subspan(1), out, err);
 }
 
-void PrintMessage(std::ostream& err, std::string_view message) {
+void printMessage(std::ostream& err, std::string_view message) {
     err << kToolName << ": " << oneLine(message) << '\n';
 }
 

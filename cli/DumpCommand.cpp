@@ -6,15 +6,15 @@
 
 namespace dmg::cli {
 
-std::string DumpFieldText(const DamageRecordView& record, int column) {
+std::string dumpFieldText(const DamageRecordView& record, int column) {
     const Field field = fieldAtColumn(column);
     if (fieldInfo(field).type == FieldType::Byte) {
         return std::to_string(record.byte(field));
     }
-    return SingleText(record.singleBits(field));
+    return singleText(record.singleBits(field));
 }
 
-std::string CsvHeaderRow() {
+std::string csvHeaderRow() {
     std::string row = "record";
     for (const FieldInfo& info : kFieldTable) {
         row += ',';
@@ -23,14 +23,14 @@ std::string CsvHeaderRow() {
     return row;
 }
 
-std::string DumpCsv(const DamageImage& image) {
-    std::string text = CsvHeaderRow() + '\n';
+std::string dumpCsv(const DamageImage& image) {
+    std::string text = csvHeaderRow() + '\n';
     for (int n = 1; n <= kRecordCount; ++n) {
         const DamageRecordView record = image.record(n);
         text += std::to_string(n);
         for (int column = 1; column <= kColumnCount; ++column) {
             text += ',';
-            text += DumpFieldText(record, column);
+            text += dumpFieldText(record, column);
         }
         text += '\n';
     }
@@ -51,7 +51,7 @@ std::string hexText(std::span<const std::uint8_t> bytes) {
 
 // Infinities and NaNs have no JSON number; their dump texts go in as strings.
 std::string jsonFieldValue(const DamageRecordView& record, int column) {
-    std::string text = DumpFieldText(record, column);
+    std::string text = dumpFieldText(record, column);
     const bool isNumber = text != "inf" && text != "-inf" && !text.starts_with("nan:");
     return isNumber ? text : "\"" + text + "\"";
 }
@@ -69,7 +69,7 @@ std::string jsonRecord(const DamageRecordView& record, int n) {
 
 }  // namespace
 
-std::string DumpJson(const DamageImage& image) {
+std::string dumpJson(const DamageImage& image) {
     std::string text = "{\n  \"header\": \"" + hexText(image.header()) + "\",\n  \"records\": [\n";
     for (int n = 1; n <= kRecordCount; ++n) {
         text += "    " + jsonRecord(image.record(n), n);
@@ -88,8 +88,8 @@ int runDump(const Arguments& args, std::ostream& out, std::ostream&) {
         throw UsageError("--format must be csv or json, not \"" + format + "\"");
     }
     args.requirePositionals(1, "one FILE");
-    const DamageImage image = LoadDamageFile(args.positionals()[0]);
-    out << (format == "csv" ? DumpCsv(image) : DumpJson(image));
+    const DamageImage image = loadDamageFile(args.positionals()[0]);
+    out << (format == "csv" ? dumpCsv(image) : dumpJson(image));
     return kExitSuccess;
 }
 

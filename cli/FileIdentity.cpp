@@ -4,7 +4,7 @@
 
 namespace dmg::cli {
 
-std::optional<FileIdentity> IdentityOf(const std::string& path) {
+std::optional<FileIdentity> identityOf(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
         return std::nullopt;
@@ -12,12 +12,12 @@ std::optional<FileIdentity> IdentityOf(const std::string& path) {
     return FileIdentity{info.st_dev, info.st_ino};
 }
 
-bool NameTheSameFile(const std::string& a, const std::string& b) {
+bool nameTheSameFile(const std::string& a, const std::string& b) {
     if (a == b) {
         return true;  // one name, whatever it names
     }
-    const std::optional<FileIdentity> identityA = IdentityOf(a);
-    const std::optional<FileIdentity> identityB = IdentityOf(b);
+    const std::optional<FileIdentity> identityA = identityOf(a);
+    const std::optional<FileIdentity> identityB = identityOf(b);
     if (identityA && identityB) {
         return *identityA == *identityB;
     }

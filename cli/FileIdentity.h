@@ -13,9 +13,9 @@ namespace dmg::cli {
 using FileIdentity = std::pair<dev_t, ino_t>;
 
 // The identity of the file that path names after its links; nullopt where there is none.
-std::optional<FileIdentity> IdentityOf(const std::string& path);
+std::optional<FileIdentity> identityOf(const std::string& path);
 
 // True when both paths name one file, or, where either names nothing yet, are the same text.
-bool NameTheSameFile(const std::string& a, const std::string& b);
+bool nameTheSameFile(const std::string& a, const std::string& b);
 
 }  // namespace dmg::cli

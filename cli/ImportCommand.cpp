@@ -47,11 +47,11 @@ std::vector<int> readHeaderRow(const CsvRow& row) {
         refuseQuotedCell(name, row.line, position);
         const int column = columnNamed(name);
         if (column < 0) {
-            throw CsvError(row.line, position, "unknown column name " + QuoteForMessage(name));
+            throw CsvError(row.line, position, "unknown column name " + quoteForMessage(name));
         }
         if (std::find(columns.begin(), columns.end(), column) != columns.end()) {
             throw CsvError(row.line, position,
-                           "column name " + QuoteForMessage(name) + " appears twice");
+                           "column name " + quoteForMessage(name) + " appears twice");
         }
         columns.push_back(column);
     }
@@ -84,11 +84,11 @@ void writeField(DamageRecord record, int column, std::string_view cell, int line
     const Field field = fieldAtColumn(column);
     if (fieldInfo(field).type == FieldType::Byte) {
         const int value = parseCell(cell, line, column, [](std::string_view text) {
-            return ParseWholeNumber(text, 0, 255);
+            return parseWholeNumber(text, 0, 255);
         });
         record.setByte(field, static_cast<std::uint8_t>(value));
     } else {
-        record.setSingleBits(field, parseCell(cell, line, column, ParseSingleText));
+        record.setSingleBits(field, parseCell(cell, line, column, parseSingleText));
     }
 }
 
@@ -117,7 +117,7 @@ class CsvImport {
   private:
     int claimRecord(std::string_view cell, int line) {
         const int n = parseCell(cell, line, kRecordColumn, [](std::string_view text) {
-            return ParseWholeNumber(text, 1, kRecordCount);
+            return parseWholeNumber(text, 1, kRecordCount);
         });
         const auto [earlier, isFirst] = lineOfRecord_.emplace(n, line);
         if (!isFirst) {
@@ -134,8 +134,8 @@ class CsvImport {
 
 }  // namespace
 
-DamageImage ImportCsv(std::string_view csv, const DamageImage& base) {
-    const std::vector<CsvRow> rows = SplitCsv(csv);
+DamageImage importCsv(std::string_view csv, const DamageImage& base) {
+    const std::vector<CsvRow> rows = splitCsv(csv);
     if (rows.empty()) {
         throw CsvError(1, "", "no header row");
     }
@@ -153,7 +153,7 @@ constexpr KnownOption kImportOptions[] = {{"--base", true}, {"-o", true}};
 
 std::string readCsvFile(const std::string& path) {
     std::optional<std::string> text =
-        NamingFile(path, [&] { return ReadTextFile(path, kCsvSizeLimit); });
+        namingFile(path, [&] { return readTextFile(path, kCsvSizeLimit); });
     if (!text) {
         throw Error(path + " is larger than 1 MiB, more than any dump");
     }
@@ -167,19 +167,19 @@ int runImport(const Arguments& args, std::ostream&, std::ostream&) {
     const std::string& csvPath = args.positionals()[0];
     // Writing OUT over its own BASE is a read-change-write of one file: another run on it waits.
     std::optional<UpdateLock> lock;
-    if (NameTheSameFile(basePath, outPath)) {
+    if (nameTheSameFile(basePath, outPath)) {
         lock.emplace(basePath);
     }
     // Three files take part: each message names the one it is about.
-    const DamageImage base = NamingFile(basePath, [&] { return LoadDamageFile(basePath); });
+    const DamageImage base = namingFile(basePath, [&] { return loadDamageFile(basePath); });
     const std::string csv = readCsvFile(csvPath);
     DamageImage imported;
     try {
-        imported = ImportCsv(csv, base);
+        imported = importCsv(csv, base);
     } catch (const CsvError& fault) {
         throw Error(csvPath + ": " + fault.what());
     }
-    NamingFile(outPath, [&] { SaveDamageFile(imported, outPath); });
+    namingFile(outPath, [&] { saveDamageFile(imported, outPath); });
     return kExitSuccess;
 }
 

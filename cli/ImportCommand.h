@@ -14,6 +14,6 @@ inline constexpr std::size_t kCsvSizeLimit = 1024 * 1024;
 // columns, in any order: "record" is required, any of the 22 field names may follow, each once.
 // Every row names a record from 1 to 30, at most once; fields and records the CSV leaves out keep
 // base's values, and the header block is always base's. The first fault throws CsvError.
-DamageImage ImportCsv(std::string_view csv, const DamageImage& base);
+DamageImage importCsv(std::string_view csv, const DamageImage& base);
 
 }  // namespace dmg::cli

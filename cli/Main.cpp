@@ -12,5 +12,5 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     std::vector<const dmg::cli::Command*> commands = dmg::cli::CoreCommands();
     commands.push_back(&dmg::cli::RenderCommand());
-    return dmg::cli::RunDmgtool(args, commands, std::cout, std::cerr);
+    return dmg::cli::runDmgtool(args, commands, std::cout, std::cerr);
 }

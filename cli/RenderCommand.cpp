@@ -43,8 +43,8 @@ void parseSize(const std::string& text, RenderRequest& request) {
     if (x == std::string::npos) {
         throw UsageError("--size must be WIDTHxHEIGHT, not \"" + text + "\"");
     }
-    request.width = ParseNumberArgument(text.substr(0, x), 1, kLargestSide, "--size width");
-    request.height = ParseNumberArgument(text.substr(x + 1), 1, kLargestSide, "--size height");
+    request.width = parseNumberArgument(text.substr(0, x), 1, kLargestSide, "--size width");
+    request.height = parseNumberArgument(text.substr(x + 1), 1, kLargestSide, "--size height");
 }
 
 RenderRequest readRequest(const Arguments& args) {
@@ -53,7 +53,7 @@ RenderRequest readRequest(const Arguments& args) {
         request.view = parseView(*view);
     }
     if (const auto zoom = args.value("--zoom")) {
-        request.zoom = ParseNumberArgument(*zoom, 1, 150, "--zoom");
+        request.zoom = parseNumberArgument(*zoom, 1, 150, "--zoom");
     }
     if (const auto size = args.value("--size")) {
         parseSize(*size, request);
@@ -99,7 +99,7 @@ int runRender(const Arguments& args, std::ostream& out, std::ostream&) {
     const RenderRequest request = readRequest(args);
     const std::string outPath = args.required("-o");
     args.requirePositionals(1, "one FILE");
-    const QImage picture = RenderPicture(LoadDamageFile(args.positionals()[0]), request);
+    const QImage picture = renderPicture(loadDamageFile(args.positionals()[0]), request);
     if (outPath == kStandardOutput) {
         writePng(picture, out);
     } else {
@@ -110,7 +110,7 @@ int runRender(const Arguments& args, std::ostream& out, std::ostream&) {
 
 }  // namespace
 
-QImage RenderPicture(const DamageImage& image, const RenderRequest& request) {
+QImage renderPicture(const DamageImage& image, const RenderRequest& request) {
     QImage picture(request.width, request.height, QImage::Format_RGB32);
     picture.fill(Qt::black);
     hitbox::CanvasState pen;
@@ -120,7 +120,7 @@ QImage RenderPicture(const DamageImage& image, const RenderRequest& request) {
     {
         // The canvas paints until it is gone; only then is the picture complete.
         hitbox::Canvas canvas(picture, pen);
-        hitbox::DrawPicture(canvas, image, state, {request.width, request.height}, request.height);
+        hitbox::drawPicture(canvas, image, state, {request.width, request.height}, request.height);
     }
     return picture;
 }

@@ -18,7 +18,7 @@ struct RenderRequest {
 
 // The viewer's picture of the image at that client size, drawn by the viewer's own code with
 // the window height taken as the client height. A drawing error throws its text.
-QImage RenderPicture(const DamageImage& image, const RenderRequest& request);
+QImage renderPicture(const DamageImage& image, const RenderRequest& request);
 
 const Command& RenderCommand();
 

@@ -29,28 +29,28 @@ constexpr std::size_t kFilesPerBatch = 128;
 void stageScaledFile(const std::string& inPath, const std::string& outPath,
                      const ScaleRequest& request, SaveBatch& saves,
                      std::vector<std::unique_ptr<UpdateLock>>& locks) {
-    if (NameTheSameFile(inPath, outPath)) {
+    if (nameTheSameFile(inPath, outPath)) {
         locks.push_back(std::make_unique<UpdateLock>(inPath));
     }
     DamageDocument document;
-    if (!NamingFile(inPath, [&] { return document.LoadImage(inPath); })) {
+    if (!namingFile(inPath, [&] { return document.LoadImage(inPath); })) {
         throw MissingFileError(inPath);
     }
     // The editor rewrites a grid cell per notification; here there is no grid to refresh.
-    NamingFile(inPath, [&] {
+    namingFile(inPath, [&] {
         document.ScaleBlock(request.top, request.bottom, request.left, request.right,
                             request.percent, [](int, int) {});
     });
-    NamingFile(outPath, [&] { saves.add(outPath, document.working().bytes); });
+    namingFile(outPath, [&] { saves.add(outPath, document.working().bytes); });
 }
 
 }  // namespace
 
-bool ScaleFiles(const std::vector<std::string>& inPaths, const std::optional<std::string>& outPath,
+bool scaleFiles(const std::vector<std::string>& inPaths, const std::optional<std::string>& outPath,
                 const ScaleRequest& request, std::ostream& err) {
     bool allScaled = true;
     const auto report = [&](const std::string& message) {
-        PrintMessage(err, message);
+        printMessage(err, message);
         allScaled = false;
     };
     for (std::size_t first = 0; first < inPaths.size(); first += kFilesPerBatch) {
@@ -79,10 +79,10 @@ constexpr KnownOption kScaleOptions[] = {
 
 ScaleRequest readRequest(const Arguments& args) {
     const NumberRange records =
-        ParseRangeArgument(args.required("--records"), 1, kRecordCount, "--records");
+        parseRangeArgument(args.required("--records"), 1, kRecordCount, "--records");
     const NumberRange columns =
-        ParseRangeArgument(args.required("--columns"), 1, kColumnCount, "--columns");
-    const int percent = ParseNumberArgument(args.required("--percent"), 1, 400, "--percent");
+        parseRangeArgument(args.required("--columns"), 1, kColumnCount, "--columns");
+    const int percent = parseNumberArgument(args.required("--percent"), 1, 400, "--percent");
     return {records.first, records.last, columns.first, columns.last, percent};
 }
 
@@ -92,7 +92,7 @@ void refuseAFileNamedTwice(const std::vector<std::string>& files) {
     using Key = std::variant<FileIdentity, std::string>;
     std::map<Key, std::string> seen;
     for (const std::string& path : files) {
-        const std::optional<FileIdentity> identity = IdentityOf(path);
+        const std::optional<FileIdentity> identity = identityOf(path);
         const auto [earlier, isFirst] = seen.emplace(identity ? Key(*identity) : Key(path), path);
         if (!isFirst) {
             throw UsageError(path + " names the same file as " + earlier->second);
@@ -111,7 +111,7 @@ int runScale(const Arguments& args, std::ostream&, std::ostream& err) {
         throw UsageError("-o takes a single FILE, got " + std::to_string(files.size()));
     }
     refuseAFileNamedTwice(files);
-    return ScaleFiles(files, outPath, request, err) ? kExitSuccess : kExitFailure;
+    return scaleFiles(files, outPath, request, err) ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ struct ScaleRequest {
 // The saves go in batches made durable by one flush of the file system (see SaveBatch); a file
 // scaled in place is locked against other runs from its read to its save. False when any file
 // failed.
-bool ScaleFiles(const std::vector<std::string>& inPaths, const std::optional<std::string>& outPath,
+bool scaleFiles(const std::vector<std::string>& inPaths, const std::optional<std::string>& outPath,
                 const ScaleRequest& request, std::ostream& err);
 
 }  // namespace dmg::cli

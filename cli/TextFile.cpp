@@ -21,7 +21,7 @@ namespace {
 
 }  // namespace
 
-std::optional<std::string> ReadTextFile(FileSystem& files, const std::string& path,
+std::optional<std::string> readTextFile(FileSystem& files, const std::string& path,
                                         std::size_t limit) {
     if (!files.isExistingFile(path)) {
         throw MissingFileError(path);
@@ -55,8 +55,8 @@ std::optional<std::string> ReadTextFile(FileSystem& files, const std::string& pa
     return text;
 }
 
-std::optional<std::string> ReadTextFile(const std::string& path, std::size_t limit) {
-    return ReadTextFile(posixFileSystem(), path, limit);
+std::optional<std::string> readTextFile(const std::string& path, std::size_t limit) {
+    return readTextFile(posixFileSystem(), path, limit);
 }
 
 }  // namespace dmg::cli

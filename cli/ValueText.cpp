@@ -34,10 +34,10 @@ std::uint32_t parseNanText(std::string_view text) {
     const auto [end, error] =
         std::from_chars(digits.data(), digits.data() + digits.size(), bits, 16);
     if (digits.size() != 8 || error != std::errc() || end != digits.data() + digits.size()) {
-        throw ValueError(QuoteForMessage(text) + " is not nan:0x followed by 8 hex digits");
+        throw ValueError(quoteForMessage(text) + " is not nan:0x followed by 8 hex digits");
     }
     if (!isNanPattern(bits)) {
-        throw ValueError(QuoteForMessage(text) + " is not the bit pattern of a NaN");
+        throw ValueError(quoteForMessage(text) + " is not the bit pattern of a NaN");
     }
     return bits;
 }
@@ -47,18 +47,18 @@ std::uint32_t parseDecimalText(std::string_view text) {
     const char* last = text.data() + text.size();
     const auto [end, error] = std::from_chars(text.data(), last, value);
     if (error == std::errc::result_out_of_range && end == last) {
-        throw ValueError(QuoteForMessage(text) + " is outside the range of a single");
+        throw ValueError(quoteForMessage(text) + " is outside the range of a single");
     }
     // from_chars also reads "nan", "infinity" and the like; only the dump's own forms count.
     if (error != std::errc() || end != last || !std::isfinite(value)) {
-        throw ValueError(QuoteForMessage(text) + " is not a number");
+        throw ValueError(quoteForMessage(text) + " is not a number");
     }
     return std::bit_cast<std::uint32_t>(value);
 }
 
 }  // namespace
 
-std::string SingleText(std::uint32_t bits) {
+std::string singleText(std::uint32_t bits) {
     if (isNanPattern(bits)) {
         return nanText(bits);
     }
@@ -73,7 +73,7 @@ std::string SingleText(std::uint32_t bits) {
     return std::string(buffer, result.ptr);
 }
 
-std::uint32_t ParseSingleText(std::string_view text) {
+std::uint32_t parseSingleText(std::string_view text) {
     if (text == "inf") {
         return kPositiveInfinity;
     }
@@ -86,7 +86,7 @@ std::uint32_t ParseSingleText(std::string_view text) {
     return parseDecimalText(text);
 }
 
-std::string QuoteForMessage(std::string_view text) {
+std::string quoteForMessage(std::string_view text) {
     constexpr std::size_t kLongest = 40;
     const bool isCut = text.size() > kLongest;
     std::string quoted = "\"";
@@ -104,7 +104,7 @@ std::string QuoteForMessage(std::string_view text) {
     return quoted;
 }
 
-int ParseWholeNumber(std::string_view text, int lowest, int highest) {
+int parseWholeNumber(std::string_view text, int lowest, int highest) {
     // A sign is no digit: "-0" and "+1" are refused alike, as numbers outside the range.
     const bool isSigned = text.starts_with('-') || text.starts_with('+');
     const std::string_view digits = isSigned ? text.substr(1) : text;
@@ -112,11 +112,11 @@ int ParseWholeNumber(std::string_view text, int lowest, int highest) {
     const char* last = digits.data() + digits.size();
     const auto [end, error] = std::from_chars(digits.data(), last, value);
     if (error == std::errc::invalid_argument || end != last) {
-        throw ValueError(QuoteForMessage(text) + " is not a whole number");
+        throw ValueError(quoteForMessage(text) + " is not a whole number");
     }
     if (isSigned || error != std::errc() || value < static_cast<unsigned long long>(lowest) ||
         value > static_cast<unsigned long long>(highest)) {
-        throw ValueError(QuoteForMessage(text) + " is outside " + std::to_string(lowest) + " to " +
+        throw ValueError(quoteForMessage(text) + " is outside " + std::to_string(lowest) + " to " +
                          std::to_string(highest));
     }
     return static_cast<int>(value);

@@ -68,11 +68,11 @@ void DrawScaledBox(Canvas& canvas, const dmg::DamageRecordView& record, FieldPai
 void DrawRecord(Canvas& canvas, const dmg::DamageRecordView& record, std::int32_t n,
                 const ViewerState& state, ClientSize client) {
     canvas.SetPenColor(BoxColour(n));
-    DrawScaledBox(canvas, record, FieldPairOf(state.currentView, CornerKind::FirstCorner),
-                  FieldPairOf(state.currentView, CornerKind::SecondCorner), kCornerScale,
+    DrawScaledBox(canvas, record, fieldPairOf(state.currentView, CornerKind::FirstCorner),
+                  fieldPairOf(state.currentView, CornerKind::SecondCorner), kCornerScale,
                   kCornerScale, state.unitPixels, client);
     canvas.SetPenColor(kWhite);
-    const FieldPair point = FieldPairOf(state.currentView, CornerKind::Point);
+    const FieldPair point = fieldPairOf(state.currentView, CornerKind::Point);
     DrawScaledBox(canvas, record, point, point, kMarkerNearScale, kMarkerFarScale, state.unitPixels,
                   client);
 }
@@ -129,7 +129,7 @@ void DrawGrid(Canvas& canvas, std::int32_t unitPixels, ClientSize client,
     canvas.SetPenColor(kBlack);
 }
 
-void DrawPicture(Canvas& canvas, const dmg::DamageImage& image, ViewerState& state,
+void drawPicture(Canvas& canvas, const dmg::DamageImage& image, ViewerState& state,
                  ClientSize client, std::int32_t windowHeight) {
     canvas.SetBrushColor(kSilver);
     canvas.FillRect(0, 0, client.width, client.height);

@@ -27,7 +27,7 @@ void DrawGrid(Canvas& canvas, std::int32_t unitPixels, ClientSize client,
 // The whole picture: silver background, grid, and the box and point marker of every record in
 // use in state.currentView. Sets state.unitPixels from the client height and state.zoomValue.
 // An error ends the picture where it arises and leaves the pen as it was then (2 wide).
-void DrawPicture(Canvas& canvas, const dmg::DamageImage& image, ViewerState& state,
+void drawPicture(Canvas& canvas, const dmg::DamageImage& image, ViewerState& state,
                  ClientSize client, std::int32_t windowHeight);
 
 }  // namespace hitbox

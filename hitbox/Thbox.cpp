@@ -44,7 +44,7 @@ Thbox::Thbox(dmg::DamageDocument& document, DamageGrid& dmgdat, UserDialogs& dia
              QWidget* parent)
     : QWidget(parent, Qt::Window), document_(document), dmgdat_(dmgdat), dialogs_(dialogs) {
     setWindowTitle(QStringLiteral("Hit Boxes"));
-    setFont(WindowFont());
+    setFont(windowFont());
     resize(kClientWidth, kClientHeight);
     placeInTheMiddleOfTheScreen(*this);
     // Moves without a button held count as well; the right button's press and release are
@@ -54,7 +54,7 @@ Thbox::Thbox(dmg::DamageDocument& document, DamageGrid& dmgdat, UserDialogs& dia
     createControls();
     createViewMenu();
     connectHandlers();
-    RunGuarded(dialogs_, [this] { FormCreate(); });
+    runGuarded(dialogs_, [this] { FormCreate(); });
 }
 
 void Thbox::createControls() {
@@ -104,7 +104,7 @@ void Thbox::connectHandlers() {
 }
 
 void Thbox::guarded(void (Thbox::*handler)()) {
-    RunGuarded(dialogs_, this, handler);
+    runGuarded(dialogs_, this, handler);
 }
 
 void Thbox::showAndDraw() {
@@ -151,7 +151,7 @@ void Thbox::drawitClick() {
         ~ShowWhenDone() { window->update(); }
     } showWhenDone{this};
     hitbox::Canvas canvas(picture_, pen_);
-    hitbox::DrawPicture(canvas, document_.working(), state_, client(), frameGeometry().height());
+    hitbox::drawPicture(canvas, document_.working(), state_, client(), frameGeometry().height());
 }
 
 void Thbox::FormCreate() {
@@ -259,12 +259,12 @@ void Thbox::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void Thbox::pressAt(QPoint at, bool startsClick) {
     clickPending_ = startsClick;
-    RunGuarded(dialogs_, [&] { FormMouseDown(at.x(), at.y()); });
+    runGuarded(dialogs_, [&] { FormMouseDown(at.x(), at.y()); });
 }
 
 void Thbox::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
-    RunGuarded(dialogs_, [&] { FormMouseMove(at.x(), at.y()); });
+    runGuarded(dialogs_, [&] { FormMouseMove(at.x(), at.y()); });
 }
 
 void Thbox::mouseReleaseEvent(QMouseEvent* event) {
@@ -273,7 +273,7 @@ void Thbox::mouseReleaseEvent(QMouseEvent* event) {
         guarded(&Thbox::drawitClick);
     }
     clickPending_ = false;
-    RunGuarded(dialogs_, [&] { FormMouseUp(at.x(), at.y()); });
+    runGuarded(dialogs_, [&] { FormMouseUp(at.x(), at.y()); });
     if (event->button() == Qt::RightButton) {
         viewmenu->popup(event->globalPosition().toPoint());
     }

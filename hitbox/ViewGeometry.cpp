@@ -56,7 +56,7 @@ ModelPoint ToModel(std::int32_t x, std::int32_t y, std::int32_t unitPixels, Clie
             static_cast<double>(originRows - mouseRows)};
 }
 
-FieldPair FieldPairOf(HitBoxView view, CornerKind kind) {
+FieldPair fieldPairOf(HitBoxView view, CornerKind kind) {
     static constexpr FieldPair kPairs[3][3] = {
         {{Field::corner1X, Field::corner1Y},
          {Field::corner2X, Field::corner2Y},
@@ -77,7 +77,7 @@ FieldPair FieldPairOf(HitBoxView view, CornerKind kind) {
 }
 
 SelectedFields SelectFields(dmg::DamageImage& image, HitBoxView view, CornerKind kind, int record) {
-    const FieldPair pair = FieldPairOf(view, kind);
+    const FieldPair pair = fieldPairOf(view, kind);
     dmg::DamageRecord fields = image.record(record);
     return {fields.singleRef(pair.horizontal), fields.singleRef(pair.vertical)};
 }
@@ -93,7 +93,7 @@ int FindPoint(double h, double v, const dmg::DamageImage& image, ViewerState& st
         }
         for (CornerKind kind :
              {CornerKind::FirstCorner, CornerKind::SecondCorner, CornerKind::Point}) {
-            const FieldPair pair = FieldPairOf(state.currentView, kind);
+            const FieldPair pair = fieldPairOf(state.currentView, kind);
             // The vertical field is read only when the horizontal one is within reach.
             if (IsWithinReach(h, record.singleAsNumber(pair.horizontal)) &&
                 IsWithinReach(v, record.singleAsNumber(pair.vertical))) {

@@ -37,13 +37,13 @@ struct FieldPair {
     dmg::Field horizontal;
     dmg::Field vertical;
 };
-FieldPair FieldPairOf(HitBoxView view, CornerKind kind);
+FieldPair fieldPairOf(HitBoxView view, CornerKind kind);
 
 struct SelectedFields {
     dmg::SingleRef horizontal;
     dmg::SingleRef vertical;
 };
-// The fields of FieldPairOf(view, kind) in record 1 to 30 of image, to read and write in place.
+// The fields of fieldPairOf(view, kind) in record 1 to 30 of image, to read and write in place.
 SelectedFields SelectFields(dmg::DamageImage& image, HitBoxView view, CornerKind kind, int record);
 
 // The highest-numbered record in use with a corner or its point within 0.1 units of (h, v) in

@@ -29,7 +29,7 @@ std::string executablePath() {
     }
 }
 
-std::string DirectoryWithSeparator(std::string_view path, char separator, char driveMark) {
+std::string directoryWithSeparator(std::string_view path, char separator, char driveMark) {
     const auto isSeparator = [separator](char c) { return c == separator; };
     const auto isMark = [separator, driveMark](char c) {
         return c == separator || (driveMark != '\0' && c == driveMark);
@@ -51,10 +51,10 @@ std::string DirectoryWithSeparator(std::string_view path, char separator, char d
 }
 
 std::string AppDir() {
-    return DirectoryWithSeparator(executablePath(), '/', '\0');
+    return directoryWithSeparator(executablePath(), '/', '\0');
 }
 
-std::string ApplicationTitle(std::string_view executablePath) {
+std::string applicationTitle(std::string_view executablePath) {
     const std::size_t slash = executablePath.find_last_of('/');
     std::string_view name =
         slash == std::string_view::npos ? executablePath : executablePath.substr(slash + 1);

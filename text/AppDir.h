@@ -14,10 +14,10 @@ std::string AppDir();
 // The directory rule over any path: the text before the last separator (or up to and including
 // it, for a root such as "C:\" or "/"), then one separator. driveMark is the drive colon, or
 // '\0' on a platform without drives.
-std::string DirectoryWithSeparator(std::string_view path, char separator, char driveMark);
+std::string directoryWithSeparator(std::string_view path, char separator, char driveMark);
 
 // The application title: the executable's file name without its folder, cut at its first ".",
 // every character after the first in lower case.
-std::string ApplicationTitle(std::string_view executablePath);
+std::string applicationTitle(std::string_view executablePath);
 
 }  // namespace dmg

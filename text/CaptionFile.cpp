@@ -17,7 +17,7 @@ constexpr std::size_t kChunkSize = 64 * 1024;
 
 }  // namespace
 
-std::vector<std::string> ReadCaptionCells(FileSystem& files, const std::string& path,
+std::vector<std::string> readCaptionCells(FileSystem& files, const std::string& path,
                                           std::size_t cellCount) {
     // A folder, FIFO or device is no caption file: the file layer's open refuses them without
     // waiting, also one swapped in after the existence check.
@@ -43,11 +43,11 @@ std::vector<std::string> ReadCaptionCells(FileSystem& files, const std::string& 
     return captionsAsUtf8(placer.finish());
 }
 
-std::vector<std::string> ReadCaptionCells(const std::string& path, std::size_t cellCount) {
-    return ReadCaptionCells(posixFileSystem(), path, cellCount);
+std::vector<std::string> readCaptionCells(const std::string& path, std::size_t cellCount) {
+    return readCaptionCells(posixFileSystem(), path, cellCount);
 }
 
-std::vector<std::string> PlaceCaptionLines(std::string_view text, std::size_t cellCount) {
+std::vector<std::string> placeCaptionLines(std::string_view text, std::size_t cellCount) {
     CaptionPlacer placer(cellCount);
     placer.feed(text);
     return placer.finish();

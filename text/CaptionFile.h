@@ -17,12 +17,12 @@ class FileSystem;
 // bounded whatever the file holds. A file that cannot be opened, or that is no regular file (a
 // folder, FIFO or device), throws dmg::Error "Cannot open file " + path, path as passed; a failed
 // read throws "I/O error N".
-std::vector<std::string> ReadCaptionCells(const std::string& path, std::size_t cellCount);
+std::vector<std::string> readCaptionCells(const std::string& path, std::size_t cellCount);
 // The same through a given file layer (tests make its calls fail).
-std::vector<std::string> ReadCaptionCells(FileSystem& files, const std::string& path,
+std::vector<std::string> readCaptionCells(FileSystem& files, const std::string& path,
                                           std::size_t cellCount);
 
 // The same placement rule over bytes already in memory; the cells keep the bytes undecoded.
-std::vector<std::string> PlaceCaptionLines(std::string_view text, std::size_t cellCount);
+std::vector<std::string> placeCaptionLines(std::string_view text, std::size_t cellCount);
 
 }  // namespace dmg

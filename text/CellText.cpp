@@ -6,7 +6,7 @@
 
 namespace dmg {
 
-std::string CellText(const DamageRecordView& record, int column) {
+std::string cellText(const DamageRecordView& record, int column) {
     if (!isFieldColumn(column)) {
         throw std::out_of_range("field column outside 1 to 22");
     }

@@ -8,6 +8,6 @@ namespace dmg {
 
 // The grid text of field column 1 to 22 of a record: IntToCell for byte fields, FloatToCell for
 // singles. A signalling NaN throws "Invalid floating point operation".
-std::string CellText(const DamageRecordView& record, int column);
+std::string cellText(const DamageRecordView& record, int column);
 
 }  // namespace dmg

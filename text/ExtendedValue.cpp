@@ -19,7 +19,7 @@ constexpr int kExponentFormFrom = 120;
 
 }  // namespace
 
-ExtendedValue DecomposeExtended(long double value) {
+ExtendedValue decomposeExtended(long double value) {
     // Only the first ten bytes carry the value; the rest of the object is padding.
     std::uint64_t significand;
     std::uint16_t signAndExponent;

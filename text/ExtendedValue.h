@@ -18,6 +18,6 @@ struct ExtendedValue {
     bool atLeastTwoTo120 = false;
 };
 
-ExtendedValue DecomposeExtended(long double value);
+ExtendedValue decomposeExtended(long double value);
 
 }  // namespace dmg

@@ -118,7 +118,7 @@ std::string FloatToCell(long double value) {
 }
 
 std::string FloatToFixed(long double value, std::uint8_t width, std::uint8_t decimals) {
-    const ExtendedValue x = DecomposeExtended(value);
+    const ExtendedValue x = decomposeExtended(value);
     std::string text;
     switch (x.kind) {
         case ExtendedValue::Kind::NaN:

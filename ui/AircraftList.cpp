@@ -46,7 +46,7 @@ const std::array<const char*, kAircraftListLineCount> kAircraftListLines{
     "Bristol Fighter \t= 2adamage.dat ",
 };
 
-QString AircraftListText() {
+QString aircraftListText() {
     QStringList lines;
     for (const char* line : kAircraftListLines) {
         lines << QString::fromLatin1(line);
@@ -54,7 +54,7 @@ QString AircraftListText() {
     return lines.join(QLatin1Char('\n'));
 }
 
-int AircraftListTabStop(const QFontMetrics& metrics) {
+int aircraftListTabStop(const QFontMetrics& metrics) {
     int widestBeforeTwoTabs = 0;
     int widestBeforeOneTab = 0;
     for (const char* line : kAircraftListLines) {

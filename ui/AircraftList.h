@@ -11,9 +11,9 @@ inline constexpr std::size_t kAircraftListLineCount = 39;
 extern const std::array<const char*, kAircraftListLineCount> kAircraftListLines;
 
 // The lines joined by line breaks, as the text box holds them.
-QString AircraftListText();
+QString aircraftListText();
 
 // A tab stop distance at which the "=" of every tabbed line lands on the second stop: names
 // followed by two tabs fit before the first stop, names followed by one tab reach past it but
 // not past the second. The box has no scroll bars, so no line may wrap.
-int AircraftListTabStop(const QFontMetrics& metrics);
+int aircraftListTabStop(const QFontMetrics& metrics);

@@ -62,7 +62,7 @@ void DamageGrid::FillGrid(const dmg::DamageImage& image) {
     for (int n = 1; n <= dmg::kRecordCount; ++n) {
         const dmg::DamageRecordView record = image.record(n);
         for (int c = 1; c <= dmg::kColumnCount; ++c) {
-            setCell(c, n, QString::fromStdString(dmg::CellText(record, c)));
+            setCell(c, n, QString::fromStdString(dmg::cellText(record, c)));
         }
     }
 }
@@ -73,14 +73,14 @@ void DamageGrid::LoadCaptions(const std::string& prefix) {
 }
 
 void DamageGrid::loadCaptionColumn(const std::string& path) {
-    const std::vector<std::string> lines = dmg::ReadCaptionCells(path, kRows);
+    const std::vector<std::string> lines = dmg::readCaptionCells(path, kRows);
     for (int row = 0; row < kRows; ++row) {
         setCell(0, row, captionText(lines[static_cast<std::size_t>(row)]));
     }
 }
 
 void DamageGrid::loadCaptionRow(const std::string& path) {
-    const std::vector<std::string> lines = dmg::ReadCaptionCells(path, kColumns);
+    const std::vector<std::string> lines = dmg::readCaptionCells(path, kColumns);
     for (int column = 0; column < kColumns; ++column) {
         setCell(column, 0, captionText(lines[static_cast<std::size_t>(column)]));
     }

@@ -3,7 +3,7 @@
 #include <QString>
 #include <exception>
 
-std::string ErrorBoxText(const std::string& message) {
+std::string errorBoxText(const std::string& message) {
     // Compared as unsigned bytes: a message ending in a non-ASCII character gets a stop too.
     if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') {
         return message + ".";
@@ -11,12 +11,12 @@ std::string ErrorBoxText(const std::string& message) {
     return message;
 }
 
-void RunGuarded(UserDialogs& dialogs, const std::function<void()>& handler) {
+void runGuarded(UserDialogs& dialogs, const std::function<void()>& handler) {
     try {
         handler();
     } catch (const std::exception& error) {
         // dmg::Error is the system's own; anything else that escapes (an allocation failure,
         // say) is shown the same way rather than ending the process.
-        dialogs.errorBox(QString::fromUtf8(ErrorBoxText(error.what())));
+        dialogs.errorBox(QString::fromUtf8(errorBoxText(error.what())));
     }
 }

@@ -43,12 +43,12 @@ std::string filePath(const QString& path) {
 TForm1::TForm1(dmg::DamageDocument& document, UserDialogs& dialogs, QWidget* parent)
     : QWidget(parent), document_(document), dialogs_(dialogs) {
     setWindowTitle(QString::fromLatin1(kCaption));
-    setFont(WindowFont());
+    setFont(windowFont());
     resize(kClientWidth, kClientHeight);
     createControls();
     arrangeTabOrder();
     connectHandlers();
-    RunGuarded(dialogs_, [this] { FormCreate(); });
+    runGuarded(dialogs_, [this] { FormCreate(); });
 }
 
 void TForm1::createControls() {
@@ -86,7 +86,7 @@ void TForm1::arrangeTabOrder() {
 
 void TForm1::connectHandlers() {
     connect(percbar, &QSlider::valueChanged, this,
-            [this] { RunGuarded(dialogs_, [this] { percbarChange(); }); });
+            [this] { runGuarded(dialogs_, [this] { percbarChange(); }); });
     connectGuarded(apply, &TForm1::chgdmgAmountClick);
     connectGuarded(viewdmg, &TForm1::viewdmgClick);
     connectGuarded(BitBtn1, &TForm1::resetbutClick);
@@ -97,7 +97,7 @@ void TForm1::connectHandlers() {
 
 void TForm1::connectGuarded(QPushButton* button, void (TForm1::*handler)()) {
     connect(button, &QPushButton::clicked, this,
-            [this, handler] { RunGuarded(dialogs_, this, handler); });
+            [this, handler] { runGuarded(dialogs_, this, handler); });
 }
 
 void TForm1::setHitBoxViewer(std::function<void()> showAndDraw) {
@@ -175,7 +175,7 @@ void TForm1::chgdmgAmountClick() {
 }
 
 void TForm1::rewriteScaledCell(int record, int column) {
-    const std::string text = dmg::CellText(document_.working().record(record), column);
+    const std::string text = dmg::cellText(document_.working().record(record), column);
     dmgdat->setCell(column, record, QString::fromStdString(text));
 }
 

@@ -15,7 +15,7 @@ constexpr int kClientHeight = 546;
 
 TForm2::TForm2(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("Aircraft list"));
-    setFont(WindowFont());
+    setFont(windowFont());
     resize(kClientWidth, kClientHeight);
     move(243, 121);
 
@@ -26,6 +26,6 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent) {
     Memo1->setWordWrapMode(QTextOption::WordWrap);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setTabStopDistance(AircraftListTabStop(QFontMetrics(font())));
-    Memo1->setPlainText(AircraftListText());
+    Memo1->setTabStopDistance(aircraftListTabStop(QFontMetrics(font())));
+    Memo1->setPlainText(aircraftListText());
 }

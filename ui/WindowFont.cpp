@@ -1,5 +1,5 @@
 #include "WindowFont.h"
 
-QFont WindowFont() {
+QFont windowFont() {
     return QFont(QStringLiteral("MS Sans Serif"), 8);
 }

@@ -4,4 +4,4 @@
 
 // The font of every window: "MS Sans Serif" at 8 points, which fontconfig substitutes where
 // the face is missing.
-QFont WindowFont();
+QFont windowFont();

@@ -32,8 +32,8 @@ void BM_EditorStartUpShown(benchmark::State& state) {
     for (auto _ : state) {
         SilentDialogs dialogs;
         dmg::DamageDocument document;
-        EditorWindows windows = CreateEditorWindows(document, dialogs);
-        ShowMainWindow(*windows.Form1);
+        EditorWindows windows = createEditorWindows(document, dialogs);
+        showMainWindow(*windows.Form1);
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(windows.Form1->isVisible());
         if (!dialogs.lastError.isEmpty()) {

@@ -26,7 +26,7 @@ class CommandLineTest : public ::testing::TestWithParam<LineCase> {};
 TEST_P(CommandLineTest, ParsesTheArguments) {
     const LineCase& param = GetParam();
     const CommandLine line =
-        ParseCommandLine(QStringList{"dmgedit"} + param.arguments, "/home/pilot/planes");
+        parseCommandLine(QStringList{"dmgedit"} + param.arguments, "/home/pilot/planes");
     EXPECT_EQ(line.action, param.action) << line.text.toStdString();
     EXPECT_EQ(line.file, param.file);
     if (param.action == Action::PrintHelp || param.action == Action::PrintVersion) {
@@ -66,16 +66,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CommandLineTextTest, HelpNamesTheFileArgumentAndVersionTheVersion) {
     QCoreApplication::setApplicationVersion("9.8.7");
-    const CommandLine help = ParseCommandLine({"dmgedit", "--help"}, "/");
+    const CommandLine help = parseCommandLine({"dmgedit", "--help"}, "/");
     EXPECT_TRUE(help.text.startsWith("Usage: dmgedit [options] [FILE]\n"))
         << help.text.toStdString();
     EXPECT_TRUE(help.text.contains("--version")) << help.text.toStdString();
     EXPECT_FALSE(help.text.contains("--help-all")) << help.text.toStdString();
-    const CommandLine version = ParseCommandLine({"dmgedit", "--version"}, "/");
+    const CommandLine version = parseCommandLine({"dmgedit", "--version"}, "/");
     EXPECT_EQ(version.text, "dmgedit 9.8.7\n");
-    const CommandLine two = ParseCommandLine({"dmgedit", "a", "b"}, "/");
+    const CommandLine two = parseCommandLine({"dmgedit", "a", "b"}, "/");
     EXPECT_EQ(two.text, "only one FILE can be loaded, 2 given");
-    const CommandLine qt = ParseCommandLine({"dmgedit", "-platform", "xcb"}, "/");
+    const CommandLine qt = parseCommandLine({"dmgedit", "-platform", "xcb"}, "/");
     EXPECT_EQ(qt.text, "Unknown option 'platform'.");
 }
 

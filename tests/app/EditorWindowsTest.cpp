@@ -23,7 +23,7 @@ class StartUpOrderTest : public ::testing::Test {
             folder.write("DM Column Headers.txt", "corner\nIn use\n");
         }
         CurrentFolder current(qtPath(folder.path()));
-        windows = CreateEditorWindows(document, dialogs);
+        windows = createEditorWindows(document, dialogs);
         ASSERT_TRUE(windows.Form1 && windows.Form2 && windows.hbox);
     }
 
@@ -48,14 +48,14 @@ TEST_F(StartUpOrderTest, AMissingCaptionFileIsReportedBeforeTheMainWindowShows) 
     startWithCaptions(false);
     EXPECT_EQ(dialogs.errors, QStringList{"Cannot open file DM Row Headers.txt."});
     EXPECT_FALSE(windows.Form1->isVisible());
-    ShowMainWindow(*windows.Form1);
+    showMainWindow(*windows.Form1);
     EXPECT_TRUE(windows.Form1->isVisible());
     EXPECT_EQ(windows.Form1->dmgdat->colWidth(0), 80);
 }
 
 TEST_F(StartUpOrderTest, TheMainWindowsButtonsBringUpTheSideWindows) {
     startWithCaptions(true);
-    ShowMainWindow(*windows.Form1);
+    showMainWindow(*windows.Form1);
     QTest::mouseClick(windows.Form1->plnlist, Qt::LeftButton);
     QTest::mouseClick(windows.Form1->disphb, Qt::LeftButton);
     EXPECT_TRUE(windows.Form2->isVisible());
@@ -65,7 +65,7 @@ TEST_F(StartUpOrderTest, TheMainWindowsButtonsBringUpTheSideWindows) {
 
 TEST_F(StartUpOrderTest, ClosingTheMainWindowEndsTheApplicationWhileSideWindowsAreOpen) {
     startWithCaptions(true);
-    ShowMainWindow(*windows.Form1);
+    showMainWindow(*windows.Form1);
     QTest::mouseClick(windows.Form1->plnlist, Qt::LeftButton);
     QTest::mouseClick(windows.Form1->disphb, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(windows.Form2.get()));
@@ -83,7 +83,7 @@ TEST_F(StartUpOrderTest, ClosingTheMainWindowEndsTheApplicationWhileSideWindowsA
 
 TEST_F(StartUpOrderTest, ClosingASideWindowOnlyHidesIt) {
     startWithCaptions(true);
-    ShowMainWindow(*windows.Form1);
+    showMainWindow(*windows.Form1);
     QTest::mouseClick(windows.Form1->plnlist, Qt::LeftButton);
     windows.Form2->close();
     EXPECT_FALSE(windows.Form2->isVisible());

@@ -21,7 +21,7 @@ class OneBoxPerActionTest : public ::testing::Test {
     void SetUp() override {
         windows = createWindowsWithCaptions(folder, document, dialogs);
         ASSERT_TRUE(windows.Form1 && windows.hbox);
-        ShowMainWindow(*windows.Form1);
+        showMainWindow(*windows.Form1);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(windows.Form1.get()));
         // A record in use whose corner cannot be read as a number: every drawing fails.
         dmg::DamageRecord record = document.working().record(1);

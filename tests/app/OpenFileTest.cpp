@@ -73,10 +73,10 @@ class OpenFileFixture : public ::testing::Test {
         startFolder.write("DM Row Headers.txt", "x\nStart caption\n");
         startFolder.write("DM Column Headers.txt", "corner\nIn use\n");
         CurrentFolder current(qtPath(startFolder.path()));
-        windows = CreateEditorWindows(document, dialogs);
+        windows = createEditorWindows(document, dialogs);
         ASSERT_TRUE(windows.Form1);
         ASSERT_EQ(windows.Form1->dmgdat->cell(0, 1), "Start caption");
-        OpenFilesFromOutside(*windows.Form1, dialogs, file);
+        openFilesFromOutside(*windows.Form1, dialogs, file);
     }
 
     QString makeFile(FileKind kind) {

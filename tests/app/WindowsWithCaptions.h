@@ -12,5 +12,5 @@ inline EditorWindows createWindowsWithCaptions(const dmg::test::TempFolder& fold
     folder.write("DM Row Headers.txt", "rows\n");
     folder.write("DM Column Headers.txt", "columns\n");
     CurrentFolder current(qtPath(folder.path()));
-    return CreateEditorWindows(document, dialogs);
+    return createEditorWindows(document, dialogs);
 }

@@ -8,12 +8,12 @@
 namespace dmg::cli::testing {
 namespace {
 
-// What the grid shows: it fills every data cell from CellText.
+// What the grid shows: it fills every data cell from cellText.
 std::string GridLines(const DamageImage& image) {
     std::string text;
     for (int n = 1; n <= kRecordCount; ++n) {
         for (int column = 1; column <= kColumnCount; ++column) {
-            text += CellText(image.record(n), column);
+            text += cellText(image.record(n), column);
             text += column < kColumnCount ? "\t" : "\n";
         }
     }

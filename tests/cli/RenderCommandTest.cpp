@@ -39,7 +39,7 @@ QImage ViewerPicture(const DamageImage& image, hitbox::HitBoxView view, int zoom
     state.zoomValue = zoom;
     state.currentView = view;
     hitbox::Canvas canvas(picture, pen);
-    hitbox::DrawPicture(canvas, image, state, {width, height}, height);
+    hitbox::drawPicture(canvas, image, state, {width, height}, height);
     return picture;
 }
 

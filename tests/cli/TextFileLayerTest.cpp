@@ -24,7 +24,7 @@ class TextFileLayerTest : public testing::Test {
 
 TEST_F(TextFileLayerTest, ShortAndInterruptedReadsGiveTheWholeText) {
     files.readInChunks(3);
-    EXPECT_EQ(cli::ReadTextFile(files, path(), 1024), text);
+    EXPECT_EQ(cli::readTextFile(files, path(), 1024), text);
     EXPECT_EQ(files.openDescriptors(), 0u);
 }
 
@@ -40,7 +40,7 @@ class TextFileLayerFault : public TextFileLayerTest,
 
 TEST_P(TextFileLayerFault, ReportsTheSystemTextAndLeavesNoDescriptorOpen) {
     files.failAt(GetParam().step, GetParam().error);
-    EXPECT_EQ(errorText([&] { cli::ReadTextFile(files, path(), 1024); }), GetParam().message);
+    EXPECT_EQ(errorText([&] { cli::readTextFile(files, path(), 1024); }), GetParam().message);
     EXPECT_EQ(files.openDescriptors(), 0u);
 }
 

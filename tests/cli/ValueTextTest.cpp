@@ -17,8 +17,8 @@ struct SingleCase {
 class SingleTextForms : public ::testing::TestWithParam<SingleCase> {};
 
 TEST_P(SingleTextForms, WritesTheFormAndReadsBackTheSameBits) {
-    EXPECT_EQ(SingleText(GetParam().bits), GetParam().text);
-    EXPECT_EQ(ParseSingleText(GetParam().text), GetParam().bits);
+    EXPECT_EQ(singleText(GetParam().bits), GetParam().text);
+    EXPECT_EQ(parseSingleText(GetParam().text), GetParam().bits);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -39,7 +39,7 @@ TEST(SingleText, RoundTripsEveryPatternOfASpreadSample) {
     std::uint32_t bits = 12345;
     for (int i = 0; i < 200000; ++i) {
         bits = bits * 1664525u + 1013904223u;
-        ASSERT_EQ(ParseSingleText(SingleText(bits)), bits) << SingleText(bits);
+        ASSERT_EQ(parseSingleText(singleText(bits)), bits) << singleText(bits);
     }
 }
 
@@ -51,7 +51,7 @@ struct ParseCase {
 class SingleTextAccepted : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(SingleTextAccepted, RoundsToTheNearestSingle) {
-    EXPECT_EQ(ParseSingleText(GetParam().text), GetParam().bits);
+    EXPECT_EQ(parseSingleText(GetParam().text), GetParam().bits);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SingleTextAccepted,
@@ -68,7 +68,7 @@ class SingleTextRefused : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(SingleTextRefused, ThrowsAValueErrorQuotingTheText) {
     try {
-        ParseSingleText(GetParam());
+        parseSingleText(GetParam());
         FAIL() << "accepted " << GetParam();
     } catch (const ValueError& fault) {
         EXPECT_NE(std::string(fault.what()).find(std::string("\"") + GetParam() + "\""),
@@ -84,11 +84,11 @@ INSTANTIATE_TEST_SUITE_P(Table, SingleTextRefused,
                                            "nan:0x3f800000", "nan:0x7f800000", "nan:0xzzzzzzzz"));
 
 TEST(WholeNumber, AcceptsTheRangeAndRefusesAllElse) {
-    EXPECT_EQ(ParseWholeNumber("0", 0, 255), 0);
-    EXPECT_EQ(ParseWholeNumber("255", 0, 255), 255);
-    EXPECT_EQ(ParseWholeNumber("007", 0, 255), 7);
+    EXPECT_EQ(parseWholeNumber("0", 0, 255), 0);
+    EXPECT_EQ(parseWholeNumber("255", 0, 255), 255);
+    EXPECT_EQ(parseWholeNumber("007", 0, 255), 7);
     for (const char* text : {"256", "-1", "99999999999999999999999", "", "1.0", "+1", " 1", "a"}) {
-        EXPECT_THROW(ParseWholeNumber(text, 0, 255), ValueError) << text;
+        EXPECT_THROW(parseWholeNumber(text, 0, 255), ValueError) << text;
     }
 }
 

@@ -74,7 +74,7 @@ void checkFile(const dmg::test::TempFolder& folder, std::string_view text) {
                  std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     for (const std::size_t cellCount : {std::size_t{23}, std::size_t{31}}) {
         try {
-            if (dmg::ReadCaptionCells(folder.path("caption.txt"), cellCount) !=
+            if (dmg::readCaptionCells(folder.path("caption.txt"), cellCount) !=
                 dmg::captionsAsUtf8(modelPlacement(text, cellCount))) {
                 fail("the file's cells differ from the model's", cellCount, 0);
             }
@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     for (const std::size_t cellCount : kCellCounts) {
         const Cells expected = modelPlacement(text, cellCount);
-        const Cells whole = dmg::PlaceCaptionLines(text, cellCount);
+        const Cells whole = dmg::placeCaptionLines(text, cellCount);
         if (whole.size() != cellCount) {
             fail("not exactly the line's cells", cellCount, size);
         }

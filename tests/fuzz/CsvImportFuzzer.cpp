@@ -111,7 +111,7 @@ void checkImported(const DamageImage& imported, std::string_view text) {
                        " changed though the CSV leaves it out");
         }
     }
-    const DamageImage again = cli::ImportCsv(cli::DumpCsv(imported), DamageImage{});
+    const DamageImage again = cli::importCsv(cli::dumpCsv(imported), DamageImage{});
     expect(std::equal(again.bytes.begin() + kHeaderSize, again.bytes.end(),
                       imported.bytes.begin() + kHeaderSize),
            "a dump and a second import changed the records");
@@ -137,7 +137,7 @@ void checkCommand(const TempFolder& folder, std::string_view text,
                                         folder.path("out.dat")};
     std::ostringstream out;
     std::ostringstream err;
-    const int status = cli::RunDmgtool(args, cli::CoreCommands(), out, err);
+    const int status = cli::runDmgtool(args, cli::CoreCommands(), out, err);
     const Bytes written = folder.read("out.dat");
     if (imported) {
         expect(status == 0 && err.str().empty(), "the command refused what the parser took");
@@ -161,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::optional<DamageImage> imported;
     try {
-        imported = cli::ImportCsv(text, baseImage());
+        imported = cli::importCsv(text, baseImage());
     } catch (const cli::CsvError& fault) {
         checkFault(fault, text);
     }

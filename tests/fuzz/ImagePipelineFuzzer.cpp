@@ -112,7 +112,7 @@ void checkGridTexts(const DamageImage& image) {
         for (int c = 1; c <= kColumnCount; ++c) {
             const Field field = fieldAtColumn(c);
             if (fieldInfo(field).type == FieldType::Byte) {
-                if (CellText(record, c) != padded(std::to_string(record.byte(field)), 4)) {
+                if (cellText(record, c) != padded(std::to_string(record.byte(field)), 4)) {
                     fail(cellName(n, c) + ": the text of a byte");
                 }
                 continue;
@@ -120,7 +120,7 @@ void checkGridTexts(const DamageImage& image) {
             const std::uint32_t bits = record.singleBits(field);
             std::string text;
             const bool shown = runAllowing("a grid text", {text::kInvalidFloat},
-                                           [&] { text = CellText(record, c); });
+                                           [&] { text = cellText(record, c); });
             if (shown == isSignallingNaN(bits)) {
                 fail(cellName(n, c) + ": a text must be missing exactly for a signalling NaN");
             }
@@ -168,7 +168,7 @@ void checkPictures(const DamageImage& image, hitbox::ViewerState& state, const W
             runAllowing("the picture",
                         {text::kIntegerOverflow, text::kInvalidFloat, text::kDivisionByZero}, [&] {
                             hitbox::Canvas canvas(picture.client(), pen);
-                            hitbox::DrawPicture(canvas, image, state, window.client, window.height);
+                            hitbox::drawPicture(canvas, image, state, window.client, window.height);
                         });
         expect(!picture.touchedMarginPixel(), "the picture painted outside the client area");
         expect(picture.clientFullyPainted(), "the picture left part of the client unpainted");
@@ -196,7 +196,7 @@ Pick modelPick(const DamageImage& image, HitBoxView view, double h, double v) {
         }
         for (const CornerKind kind :
              {CornerKind::FirstCorner, CornerKind::SecondCorner, CornerKind::Point}) {
-            const hitbox::FieldPair pair = hitbox::FieldPairOf(view, kind);
+            const hitbox::FieldPair pair = hitbox::fieldPairOf(view, kind);
             const std::uint32_t hBits = record.singleBits(pair.horizontal);
             const std::uint32_t vBits = record.singleBits(pair.vertical);
             const long double fh = std::bit_cast<float>(hBits);
@@ -256,7 +256,7 @@ void checkDrag(DamageDocument& document, const hitbox::ViewerState& state, const
         hitbox::SelectFields(document.working(), state.currentView, kind, n);
     fields.horizontal.store(at.h);
     fields.vertical.store(at.v);
-    const hitbox::FieldPair pair = hitbox::FieldPairOf(state.currentView, kind);
+    const hitbox::FieldPair pair = hitbox::fieldPairOf(state.currentView, kind);
     const std::vector<FieldPlace> dragged{{n, columnOf(pair.horizontal)},
                                           {n, columnOf(pair.vertical)}};
     const ImageDifferences changed = DifferencesBetween(before, document.working());

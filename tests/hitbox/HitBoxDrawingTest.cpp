@@ -46,7 +46,7 @@ class PictureTest : public ::testing::Test {
         picture = QImage(client.width, client.height, QImage::Format_RGB32);
         picture.fill(Qt::magenta);
         Canvas canvas(picture, pen);
-        DrawPicture(canvas, image, state, client, windowHeight);
+        drawPicture(canvas, image, state, client, windowHeight);
     }
 
     std::string DrawExpectingError(ClientSize client = {500, 500},

@@ -48,7 +48,7 @@ class StartFolder {
 
 EditorWindows createFromStartFolder(DamageDocument& document, UserDialogs& dialogs) {
     const StartFolder start;
-    EditorWindows windows = CreateEditorWindows(document, dialogs);
+    EditorWindows windows = createEditorWindows(document, dialogs);
     if (!windows.Form1 || !windows.hbox) {
         throw std::runtime_error("the editor's windows could not be created");
     }
@@ -61,7 +61,7 @@ EditorDriver::EditorDriver()
     : windows_(createFromStartFolder(document, dialogs)),
       form(windows_.Form1.get()),
       viewer(windows_.hbox.get()) {
-    ShowMainWindow(*form);
+    showMainWindow(*form);
     form->disphb->click();
     settle();
 }
@@ -144,7 +144,7 @@ void EditorDriver::release(QPoint at, Qt::MouseButton button) {
 std::optional<QPoint> EditorDriver::pixelOf(int record, hitbox::CornerKind kind) const {
     const hitbox::ViewerState& state = viewer->viewerState();
     const hitbox::ClientSize client{viewer->width(), viewer->height()};
-    const hitbox::FieldPair pair = hitbox::FieldPairOf(state.currentView, kind);
+    const hitbox::FieldPair pair = hitbox::fieldPairOf(state.currentView, kind);
     const DamageRecordView fields = document.working().record(record);
     try {
         const std::int32_t h = roundToInt32(fields.singleAsNumber(pair.horizontal) * 1000);
@@ -196,7 +196,7 @@ bool GridWatch::refresh(const DamageImage& image) {
                                                          image.bytes.data() + at, width) == 0;
             if (!unchanged) {
                 texts_[static_cast<std::size_t>((n - 1) * kColumnCount + c - 1)] =
-                    QString::fromStdString(CellText(image.record(n), c));
+                    QString::fromStdString(cellText(image.record(n), c));
             }
         }
     }

@@ -155,7 +155,7 @@ TEST_P(DragProperty, DragChangesOnlyTheTwoFieldsOfItsView) {
             continue;
         }
         ++picks;
-        const hitbox::FieldPair pair = hitbox::FieldPairOf(view, drag.kind);
+        const hitbox::FieldPair pair = hitbox::fieldPairOf(view, drag.kind);
         const std::vector<FieldPlace> dragged{{drag.record, columnOf(pair.horizontal)},
                                               {drag.record, columnOf(pair.vertical)}};
         const ImageDifferences changed = DifferencesBetween(before, editor.document.working());

@@ -41,7 +41,7 @@ TEST_P(PictureClipProperty, PictureNeverPaintsOutsideTheClientArea) {
             FramedPicture picture(width, height);
             try {
                 hitbox::Canvas canvas(picture.client(), pen);
-                hitbox::DrawPicture(canvas, image, state, {width, height}, windowHeight);
+                hitbox::drawPicture(canvas, image, state, {width, height}, windowHeight);
                 ++complete;
             } catch (const Error& error) {
                 EXPECT_TRUE(IsOneOf(error.what(), {text::kIntegerOverflow, text::kInvalidFloat,

@@ -34,7 +34,7 @@ class CaptionEncodingTest : public testing::TestWithParam<EncodingCase> {};
 TEST_P(CaptionEncodingTest, FileIsReadAsUtf8OrElseAsWindows1252) {
     const dmg::test::TempFolder folder("dmg-caption-encoding");
     folder.write("DM Row Headers.txt", GetParam().bytes);
-    EXPECT_EQ(dmg::ReadCaptionCells(folder.path("DM Row Headers.txt"), GetParam().cellCount),
+    EXPECT_EQ(dmg::readCaptionCells(folder.path("DM Row Headers.txt"), GetParam().cellCount),
               GetParam().cells);
 }
 

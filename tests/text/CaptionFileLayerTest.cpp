@@ -24,25 +24,25 @@ class CaptionFileLayerTest : public testing::Test {
 
 TEST_F(CaptionFileLayerTest, ShortAndInterruptedReadsGiveTheSameCells) {
     files.readInChunks(2);
-    EXPECT_EQ(ReadCaptionCells(files, path(), 4), expected);
+    EXPECT_EQ(readCaptionCells(files, path(), 4), expected);
     EXPECT_EQ(files.openDescriptors(), 0u);
 }
 
 TEST_F(CaptionFileLayerTest, AFailedOpenCannotOpenTheFile) {
     files.failAt(Step::OpenForReading, EACCES);
-    EXPECT_EQ(errorText([&] { ReadCaptionCells(files, path(), 4); }), "Cannot open file " + path());
+    EXPECT_EQ(errorText([&] { readCaptionCells(files, path(), 4); }), "Cannot open file " + path());
 }
 
 TEST_F(CaptionFileLayerTest, AFailedReadIsAnIoErrorAndClosesTheFile) {
     files.failAt(Step::Read, EIO);
-    EXPECT_EQ(errorText([&] { ReadCaptionCells(files, path(), 4); }), "I/O error 5");
+    EXPECT_EQ(errorText([&] { readCaptionCells(files, path(), 4); }), "I/O error 5");
     EXPECT_EQ(files.openDescriptors(), 0u);
 }
 
 // The captions were read whole: a failed close loses nothing of them.
 TEST_F(CaptionFileLayerTest, AFailedCloseKeepsTheCellsRead) {
     files.failAt(Step::Close, EIO);
-    EXPECT_EQ(ReadCaptionCells(files, path(), 4), expected);
+    EXPECT_EQ(readCaptionCells(files, path(), 4), expected);
     EXPECT_EQ(files.openDescriptors(), 0u);
 }
 

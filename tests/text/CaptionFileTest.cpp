@@ -48,7 +48,7 @@ class PlaceCaptionLinesTest : public testing::TestWithParam<PlacementCase> {};
 
 TEST_P(PlaceCaptionLinesTest, FillsCellsInOrder) {
     const PlacementCase& c = GetParam();
-    EXPECT_EQ(dmg::PlaceCaptionLines(c.text, c.cellCount), c.cells) << c.label;
+    EXPECT_EQ(dmg::placeCaptionLines(c.text, c.cellCount), c.cells) << c.label;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -132,7 +132,7 @@ class CaptionFileTest : public testing::Test {
 // Expects the read to fail with exactly this message.
 void expectError(const std::string& path, const std::string& message) {
     try {
-        dmg::ReadCaptionCells(path, kRowCaptionCells);
+        dmg::readCaptionCells(path, kRowCaptionCells);
         ADD_FAILURE() << "no error for " << path;
     } catch (const dmg::Error& error) {
         EXPECT_EQ(std::string(error.what()), message);
@@ -142,29 +142,29 @@ void expectError(const std::string& path, const std::string& message) {
 TEST_F(CaptionFileTest, ReadsLikeThePlacementOfItsBytes) {
     const std::string text = "\r\nCorner\r\n" + numberedLines(40) + "\0tail"s;
     const std::string path = write("DM Row Headers.txt", text);
-    EXPECT_EQ(dmg::ReadCaptionCells(path, kRowCaptionCells),
-              dmg::PlaceCaptionLines(text, kRowCaptionCells));
-    EXPECT_EQ(dmg::ReadCaptionCells(path, kRowCaptionCells)[0], "Corner");
+    EXPECT_EQ(dmg::readCaptionCells(path, kRowCaptionCells),
+              dmg::placeCaptionLines(text, kRowCaptionCells));
+    EXPECT_EQ(dmg::readCaptionCells(path, kRowCaptionCells)[0], "Corner");
 }
 
 TEST_F(CaptionFileTest, JoinsALineAcrossReadChunks) {
     const std::string path = writeRepeated("chunks.txt", "\n", 65530, "Across the chunk\nNext");
-    EXPECT_EQ(dmg::ReadCaptionCells(path, 3), (Cells{"Across the chunk", "Next", ""}));
+    EXPECT_EQ(dmg::readCaptionCells(path, 3), (Cells{"Across the chunk", "Next", ""}));
 }
 
 TEST_F(CaptionFileTest, HugeFileOfEmptyLinesStillYieldsItsCaptions) {
     const std::string path = writeRepeated("empty-lines.txt", "\r\n", 25'000'000, "Last\r\n");
-    EXPECT_EQ(dmg::ReadCaptionCells(path, 2), (Cells{"Last", ""}));
+    EXPECT_EQ(dmg::readCaptionCells(path, 2), (Cells{"Last", ""}));
 }
 
 TEST_F(CaptionFileTest, HugeSingleLineIsCut) {
     const std::string path = writeRepeated("one-line.txt", "x", 50'000'000, "\nSecond");
-    EXPECT_EQ(dmg::ReadCaptionCells(path, 3), (Cells{std::string(4096, 'x'), "Second", ""}));
+    EXPECT_EQ(dmg::readCaptionCells(path, 3), (Cells{std::string(4096, 'x'), "Second", ""}));
 }
 
 TEST_F(CaptionFileTest, HugeFileStopsOnceEveryCellIsFilled) {
     const std::string path = writeRepeated("many-lines.txt", "Caption\n", 6'000'000, "");
-    EXPECT_EQ(dmg::ReadCaptionCells(path, kColumnCaptionCells),
+    EXPECT_EQ(dmg::readCaptionCells(path, kColumnCaptionCells),
               Cells(kColumnCaptionCells, "Caption"));
 }
 
@@ -191,7 +191,7 @@ TEST_F(CaptionFileTest, LinkToAFileIsRead) {
     const std::string target = write("target.txt", "A\nB\n");
     const std::string link = (folder_ / "link.txt").string();
     std::filesystem::create_symlink(target, link);
-    EXPECT_EQ(dmg::ReadCaptionCells(link, 2), (Cells{"A", "B"}));
+    EXPECT_EQ(dmg::readCaptionCells(link, 2), (Cells{"A", "B"}));
 }
 
 // The kernel lists it as a regular file, but reading its first page fails.

@@ -41,7 +41,7 @@ class CellTextTest : public testing::Test {
         setSingleBits(column, bits);
     }
     std::uint8_t* recordBytes() { return image_.bytes.data() + dmg::kHeaderSize; }
-    std::string text(int column) const { return dmg::CellText(image_.record(1), column); }
+    std::string text(int column) const { return dmg::cellText(image_.record(1), column); }
 
     dmg::DamageImage image_;
 };

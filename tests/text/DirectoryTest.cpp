@@ -22,7 +22,7 @@ class DirectoryWithSeparatorTest : public testing::TestWithParam<DirectoryCase> 
 
 TEST_P(DirectoryWithSeparatorTest, KeepsRootsAndAppendsOneSeparator) {
     const DirectoryCase& c = GetParam();
-    EXPECT_EQ(dmg::DirectoryWithSeparator(c.path, c.separator, c.driveMark), c.directory) << c.path;
+    EXPECT_EQ(dmg::directoryWithSeparator(c.path, c.separator, c.driveMark), c.directory) << c.path;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -51,7 +51,7 @@ struct TitleCase {
 class ApplicationTitleTest : public testing::TestWithParam<TitleCase> {};
 
 TEST_P(ApplicationTitleTest, FileNameToFirstDotRestLowerCase) {
-    EXPECT_EQ(dmg::ApplicationTitle(GetParam().path), GetParam().title) << GetParam().path;
+    EXPECT_EQ(dmg::applicationTitle(GetParam().path), GetParam().title) << GetParam().path;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ApplicationTitleTest,

@@ -315,7 +315,7 @@ TEST(FillGridTest, StopsAtASignallingNaNKeepingTheCellsBeforeIt) {
     setEveryDataCell(grid, "old");
     ScriptedDialogs dialogs;
 
-    RunGuarded(dialogs, [&] { grid.FillGrid(image); });
+    runGuarded(dialogs, [&] { grid.FillGrid(image); });
 
     EXPECT_EQ(dialogs.errors, QStringList{"Invalid floating point operation."});
     for (int n = 1; n <= 30; ++n) {

@@ -22,7 +22,7 @@ void PrintTo(const FullStopCase& param, std::ostream* out) {
 class ErrorBoxTextTest : public ::testing::TestWithParam<FullStopCase> {};
 
 TEST_P(ErrorBoxTextTest, AddsAFullStopAfterCharactersAboveTheFullStop) {
-    EXPECT_EQ(ErrorBoxText(GetParam().message), GetParam().shown);
+    EXPECT_EQ(errorBoxText(GetParam().message), GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -46,7 +46,7 @@ TEST(RunGuardedTest, AnErrorEndsTheHandlerAndShowsOneErrorBox) {
         }
         ++stepsDone;
     };
-    RunGuarded(dialogs, [&] {
+    runGuarded(dialogs, [&] {
         step(false);
         step(true);
         step(false);
@@ -59,14 +59,14 @@ TEST(RunGuardedTest, AnErrorEndsTheHandlerAndShowsOneErrorBox) {
 TEST(RunGuardedTest, AHandlerWithoutErrorShowsNothing) {
     ScriptedDialogs dialogs;
     bool ran = false;
-    RunGuarded(dialogs, [&] { ran = true; });
+    runGuarded(dialogs, [&] { ran = true; });
     EXPECT_TRUE(ran);
     EXPECT_TRUE(dialogs.errors.isEmpty());
 }
 
 TEST(RunGuardedTest, OtherExceptionsAreShownInsteadOfEndingTheProcess) {
     ScriptedDialogs dialogs;
-    RunGuarded(dialogs, [] { throw std::out_of_range("record number outside 1 to 30"); });
+    runGuarded(dialogs, [] { throw std::out_of_range("record number outside 1 to 30"); });
     EXPECT_EQ(dialogs.errors, QStringList{"record number outside 1 to 30."});
 }
 
