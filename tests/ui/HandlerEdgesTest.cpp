@@ -6,11 +6,16 @@
 
 namespace {
 
+// One image's bytes: begin and end of the same array.
+dmg::test::Bytes scalableFileBytes() {
+    const dmg::DamageImage image = scalableImage();
+    return {image.bytes.begin(), image.bytes.end()};
+}
+
 class ShortFileTest : public HandlerEdgesFixture, public ::testing::WithParamInterface<int> {};
 
 TEST_P(ShortFileTest, LoadLeavesGridTitleAndImagesAsTheyWere) {
-    const QString good = writeFile("00damage.dat", dmg::test::Bytes(scalableImage().bytes.begin(),
-                                                                    scalableImage().bytes.end()));
+    const QString good = writeFile("00damage.dat", scalableFileBytes());
     dialogs.openPaths.push_back(good);
     QTest::mouseClick(form->viewdmg, Qt::LeftButton);
     ASSERT_EQ(form->windowTitle(), "Dmg editor / viewer " + good);
@@ -30,8 +35,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ShortFileTest, ::testing::Values(0, 1, 2109),
                          [](const auto& info) { return std::to_string(info.param) + "Bytes"; });
 
 TEST_F(HandlerEdgesFixture, FailedSaveLeavesGridTitleAndImagesAsTheyWere) {
-    const QString good = writeFile("00damage.dat", dmg::test::Bytes(scalableImage().bytes.begin(),
-                                                                    scalableImage().bytes.end()));
+    const QString good = writeFile("00damage.dat", scalableFileBytes());
     dialogs.openPaths.push_back(good);
     QTest::mouseClick(form->viewdmg, Qt::LeftButton);
     changeFirstCell();
