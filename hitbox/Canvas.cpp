@@ -159,66 +159,72 @@ void Canvas::LineTo(std::int32_t x, std::int32_t y) {
 
 void Canvas::Arc(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
                  std::int32_t xStart, std::int32_t yStart, std::int32_t xEnd, std::int32_t yEnd) {
-    std::int64_t l = left;
-    std::int64_t t = top;
-    std::int64_t r = right;
-    std::int64_t b = bottom;
-    if (l > r) {
-        std::swap(l, r);
-    }
-    if (t > b) {
-        std::swap(t, b);
-    }
-    if (l == r || t == b) {
+    // 1. The rectangle with its corners in order; an empty one draws nothing.
+    const ArcBox box{std::min<std::int64_t>(left, right), std::min<std::int64_t>(top, bottom),
+                     std::max<std::int64_t>(left, right), std::max<std::int64_t>(top, bottom)};
+    if (box.left == box.right || box.top == box.bottom) {
         return;
     }
+    // 2. A start and end on one point draw the whole ellipse; a small one is the same pixels
+    // wherever it lies, so the corner circles of every box share one shape.
     const bool wholeEllipse = xStart == xEnd && yStart == yEnd;
-    // A small whole ellipse is the same pixels wherever it lies: the corner circles of every box
-    // share one shape.
-    if (wholeEllipse && r - l <= kRememberedExtent && b - t <= kRememberedExtent) {
-        const std::vector<StrokeRun>& runs = strokeRuns({r - l, b - t, penWidth()});
-        if (l < 0 || t < 0 || r > width_ || b > height_) {
-            for (const StrokeRun& run : runs) {
-                fillPixels(l + run.begin, t + run.row, l + run.end, t + run.row + 1,
-                           state_.penColour);
-            }
-            return;
-        }
-        // Wholly inside the image: no run needs clipping.
-        paintHeldBack();
-        const QRgb pixel = toPixel(state_.penColour);
-        std::uint8_t* const corner = bits_ + t * bytesPerLine_ + l * std::int64_t{sizeof(QRgb)};
-        for (const StrokeRun& run : runs) {
-            QRgb* const row = reinterpret_cast<QRgb*>(corner + run.row * bytesPerLine_);
-            fillRun(row + run.begin, run.end - run.begin, pixel);
-        }
+    if (wholeEllipse && box.right - box.left <= kRememberedExtent &&
+        box.bottom - box.top <= kRememberedExtent) {
+        paintSmallEllipse(box);
         return;
     }
-
-    const EllipseStroke stroke(r - l, b - t, penWidth());
+    // 3. Otherwise the part of the stroke that the start and end radials bound.
     long double startAngle = 0;
     long double sweep = kFullTurn;
     if (!wholeEllipse) {
+        const std::int64_t centreX2 = box.left + box.right;  // twice the centre, in whole numbers
+        const std::int64_t centreY2 = box.top + box.bottom;
         startAngle =
-            screenAngle(2 * std::int64_t{xStart} - (l + r), 2 * std::int64_t{yStart} - (t + b));
-        sweep = turnFrom(startAngle, screenAngle(2 * std::int64_t{xEnd} - (l + r),
-                                                 2 * std::int64_t{yEnd} - (t + b)));
+            screenAngle(2 * std::int64_t{xStart} - centreX2, 2 * std::int64_t{yStart} - centreY2);
+        sweep = turnFrom(startAngle, screenAngle(2 * std::int64_t{xEnd} - centreX2,
+                                                 2 * std::int64_t{yEnd} - centreY2));
         if (sweep == 0) {
             sweep = kFullTurn;  // start and end on one radial
         }
     }
+    paintArcRows(box, wholeEllipse, startAngle, sweep);
+}
 
-    const std::int64_t firstColumn = std::max<std::int64_t>(l, 0);
-    const std::int64_t endColumn = std::min<std::int64_t>(r, width_);
-    const std::int64_t firstRow = std::max<std::int64_t>(t, 0);
-    const std::int64_t endRow = std::min<std::int64_t>(b, height_);
+void Canvas::paintSmallEllipse(const ArcBox& box) {
+    const std::vector<StrokeRun>& runs =
+        strokeRuns({box.right - box.left, box.bottom - box.top, penWidth()});
+    if (box.left < 0 || box.top < 0 || box.right > width_ || box.bottom > height_) {
+        for (const StrokeRun& run : runs) {
+            fillPixels(box.left + run.begin, box.top + run.row, box.left + run.end,
+                       box.top + run.row + 1, state_.penColour);
+        }
+        return;
+    }
+    // Wholly inside the image: no run needs clipping.
+    paintHeldBack();
+    const QRgb pixel = toPixel(state_.penColour);
+    std::uint8_t* const corner =
+        bits_ + box.top * bytesPerLine_ + box.left * std::int64_t{sizeof(QRgb)};
+    for (const StrokeRun& run : runs) {
+        QRgb* const row = reinterpret_cast<QRgb*>(corner + run.row * bytesPerLine_);
+        fillRun(row + run.begin, run.end - run.begin, pixel);
+    }
+}
+
+void Canvas::paintArcRows(const ArcBox& box, bool wholeEllipse, long double startAngle,
+                          long double sweep) {
+    const EllipseStroke stroke(box.right - box.left, box.bottom - box.top, penWidth());
+    const std::int64_t firstColumn = std::max<std::int64_t>(box.left, 0);
+    const std::int64_t endColumn = std::min<std::int64_t>(box.right, width_);
+    const std::int64_t firstRow = std::max<std::int64_t>(box.top, 0);
+    const std::int64_t endRow = std::min<std::int64_t>(box.bottom, height_);
     for (std::int64_t row = firstRow; row < endRow; ++row) {
-        const std::int64_t dy = 2 * row + 1 - (t + b);
+        const std::int64_t dy = 2 * row + 1 - (box.top + box.bottom);
         std::int64_t runStart = -1;
         for (std::int64_t column = firstColumn; column <= endColumn; ++column) {
             bool painted = false;
             if (column < endColumn) {
-                const std::int64_t dx = 2 * column + 1 - (l + r);
+                const std::int64_t dx = 2 * column + 1 - (box.left + box.right);
                 painted = stroke.covers(dx, dy) &&
                           (wholeEllipse || turnFrom(startAngle, screenAngle(dx, dy)) <= sweep);
             }

@@ -74,7 +74,18 @@ class Canvas {
         QRgb pixel;
     };
 
+    // An arc's rectangle with its corners in order.
+    struct ArcBox {
+        std::int64_t left;
+        std::int64_t top;
+        std::int64_t right;
+        std::int64_t bottom;
+    };
+
     std::int64_t penWidth() const;
+    void paintSmallEllipse(const ArcBox& box);
+    void paintArcRows(const ArcBox& box, bool wholeEllipse, long double startAngle,
+                      long double sweep);
     const std::vector<StrokeRun>& strokeRuns(StrokeShape shape);
     void paintHeldBack();
     void writePixels(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
