@@ -3,14 +3,18 @@
 # server, as a user would from a terminal in a folder of their own that holds no caption files:
 #   dmgedit FILE     FILE relative to that folder: the main window is titled with FILE's
 #                    absolute path and no box appears;
-#   dmgedit MISSING  the load command's plain message box appears.
-# Usage: installed_dmgedit.sh <cmake> <build folder> <demo damage file>
+#   dmgedit MISSING  the load command's plain message box appears, the same pixels as the box
+#                    the editor's dialogs show for "MISSING does not exist..".
+# Usage: installed_dmgedit.sh <cmake> <build folder> <demo damage file> <dmg_window_grab>
+#        <dmg_expected_box>
 # Exits 77 (skipped) when Xvfb or xdotool is missing.
 set -u
 
 cmake=$1
 build=$2
 demo=$3
+grab=$4
+expected_box=$5
 skip=77
 
 . "$(dirname "$0")/virtual_display.sh"
@@ -65,13 +69,37 @@ kill -0 "$editor_pid" 2>/dev/null || fail "the editor ended by itself"
 echo "PASS: \"$title\" without a box"
 stop_editor
 
+# grab_box <png>: saves the whole of the one visible box as a picture.
+grab_box() {
+    box=$(timeout 20 xdotool search --sync --onlyvisible --name "$box_title" | head -n 1)
+    [ -n "$box" ] || fail "no message box; visible: $(visible_titles) $(cat "$work/editor.log")"
+    sleep 0.5  # painted
+    eval "$(xdotool getwindowgeometry --shell "$box")"
+    "$grab" "$box" 0 0 "$WIDTH" "$HEIGHT" "$1" || fail "no picture of the box"
+}
+
+# expected_box_picture <text> <png>: the box the editor's dialogs show for this text.
+expected_box_picture() {
+    QT_QPA_PLATFORM=xcb "$expected_box" Dmgedit "$1" >"$work/expected.log" 2>&1 &
+    editor_pid=$!
+    grab_box "$2"
+    stop_editor
+}
+
 # 2. A missing file: the load command's plain message box, captioned with the application title,
-# and the main window keeps its first caption. Qt offers no way to read a box's text from outside
-# on X11; the widget tests check the text itself (" does not exist..").
+# with its text, and the main window keeps its first caption. Qt offers no way to read a box's
+# text from outside on X11: the box is compared with the one the editor's dialogs draw for the
+# expected text, and that comparison is shown to tell another text apart.
 start_editor missing.dat
-box=$(timeout 20 xdotool search --sync --onlyvisible --name "$box_title" | head -n 1)
-[ -n "$box" ] || fail "no message box for a missing file; visible: $(visible_titles) $(cat "$work/editor.log")"
+grab_box "$work/editor-box.png"
 [ -n "$(xdotool search --onlyvisible --name '^Dmg editor / viewer$')" ] ||
     fail "the main window's caption changed: $(visible_titles)"
-echo "PASS: a message box for $here/missing.dat"
+stop_editor
+expected_box_picture "$here/missing.dat does not exist.." "$work/expected-box.png"
+expected_box_picture "$here/missing.dat does not exist." "$work/other-box.png"
+cmp -s "$work/other-box.png" "$work/expected-box.png" &&
+    fail "the box's picture does not tell one full stop from two"
+cmp -s "$work/editor-box.png" "$work/expected-box.png" ||
+    fail "the box does not read \"$here/missing.dat does not exist..\""
+echo "PASS: \"$here/missing.dat does not exist..\" in a box captioned with the title"
 exit 0
