@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
-#include "ValueText.h"
+#include "exchange/ValueText.h"
 
 namespace dmg::cli {
+
+// The exchange formats are this tool's own texts.
+using namespace exchange;
 
 namespace {
 

@@ -4,10 +4,13 @@
 
 #include "Command.h"
 #include "DamageFiles.h"
-#include "DumpCommand.h"
 #include "data/Error.h"
+#include "exchange/DumpFormat.h"
 
 namespace dmg::cli {
+
+// The exchange formats are this tool's own texts.
+using namespace exchange;
 
 std::vector<std::string> diffLines(const DamageImage& a, const DamageImage& b) {
     std::vector<std::string> lines;

@@ -5,147 +5,18 @@
 #include <optional>
 
 #include "Command.h"
-#include "CsvTable.h"
 #include "DamageFiles.h"
 #include "FileIdentity.h"
 #include "TextFile.h"
-#include "ValueText.h"
 #include "data/Error.h"
 #include "data/UpdateLock.h"
+#include "exchange/CsvImport.h"
+#include "exchange/CsvTable.h"
 
 namespace dmg::cli {
 
-namespace {
-
-constexpr int kRecordColumn = 0;  // header cells map to 0 for "record", else a field column
-
-int columnNamed(std::string_view name) {
-    if (name == "record") {
-        return kRecordColumn;
-    }
-    const auto found = std::find_if(kFieldTable.begin(), kFieldTable.end(),
-                                    [name](const FieldInfo& info) { return info.name == name; });
-    return found == kFieldTable.end() ? -1 : static_cast<int>(found - kFieldTable.begin()) + 1;
-}
-
-// Quotes would hide commas and change what a cell says; the dump never writes them.
-void refuseQuotedCell(std::string_view cell, int line, const std::string& column) {
-    if (cell.find('"') != std::string_view::npos) {
-        throw CsvError(line, column, "quoted cells are not supported");
-    }
-}
-
-// The column each header cell names, in the order of the cells.
-std::vector<int> readHeaderRow(const CsvRow& row) {
-    std::vector<int> columns;
-    for (std::size_t i = 0; i < row.cells.size(); ++i) {
-        const std::string_view name = row.cells[i];
-        const std::string position = std::to_string(i + 1);
-        if (name.empty()) {
-            throw CsvError(row.line, position, "empty column name");
-        }
-        refuseQuotedCell(name, row.line, position);
-        const int column = columnNamed(name);
-        if (column < 0) {
-            throw CsvError(row.line, position, "unknown column name " + quoteForMessage(name));
-        }
-        if (std::find(columns.begin(), columns.end(), column) != columns.end()) {
-            throw CsvError(row.line, position,
-                           "column name " + quoteForMessage(name) + " appears twice");
-        }
-        columns.push_back(column);
-    }
-    if (std::find(columns.begin(), columns.end(), kRecordColumn) == columns.end()) {
-        throw CsvError(row.line, "", "no \"record\" column");
-    }
-    return columns;
-}
-
-std::string columnName(int column) {
-    return column == kRecordColumn ? "record" : kFieldTable[column - 1].name;
-}
-
-// Checks the cell's form and turns a value fault into one naming the line and the column.
-template <typename Parse>
-auto parseCell(std::string_view cell, int line, int column, Parse parse) {
-    const std::string name = columnName(column);
-    if (cell.empty()) {
-        throw CsvError(line, name, "empty cell");
-    }
-    refuseQuotedCell(cell, line, name);
-    try {
-        return parse(cell);
-    } catch (const ValueError& fault) {
-        throw CsvError(line, name, fault.what());
-    }
-}
-
-void writeField(DamageRecord record, int column, std::string_view cell, int line) {
-    const Field field = fieldAtColumn(column);
-    if (fieldInfo(field).type == FieldType::Byte) {
-        const int value = parseCell(cell, line, column, [](std::string_view text) {
-            return parseWholeNumber(text, 0, 255);
-        });
-        record.setByte(field, static_cast<std::uint8_t>(value));
-    } else {
-        record.setSingleBits(field, parseCell(cell, line, column, parseSingleText));
-    }
-}
-
-class CsvImport {
-  public:
-    explicit CsvImport(const DamageImage& base) : image_(base) {}
-
-    void applyRow(const CsvRow& row, const std::vector<int>& columns) {
-        if (row.cells.size() != columns.size()) {
-            throw CsvError(row.line, "",
-                           std::to_string(row.cells.size()) + " cells where the header row has " +
-                               std::to_string(columns.size()));
-        }
-        const std::size_t recordCell = static_cast<std::size_t>(
-            std::find(columns.begin(), columns.end(), kRecordColumn) - columns.begin());
-        const int n = claimRecord(row.cells[recordCell], row.line);
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            if (columns[i] != kRecordColumn) {
-                writeField(image_.record(n), columns[i], row.cells[i], row.line);
-            }
-        }
-    }
-
-    const DamageImage& image() const { return image_; }
-
-  private:
-    int claimRecord(std::string_view cell, int line) {
-        const int n = parseCell(cell, line, kRecordColumn, [](std::string_view text) {
-            return parseWholeNumber(text, 1, kRecordCount);
-        });
-        const auto [earlier, isFirst] = lineOfRecord_.emplace(n, line);
-        if (!isFirst) {
-            throw CsvError(line, "record",
-                           "record " + std::to_string(n) + " appears twice (first on line " +
-                               std::to_string(earlier->second) + ")");
-        }
-        return n;
-    }
-
-    DamageImage image_;
-    std::map<int, int> lineOfRecord_;
-};
-
-}  // namespace
-
-DamageImage importCsv(std::string_view csv, const DamageImage& base) {
-    const std::vector<CsvRow> rows = splitCsv(csv);
-    if (rows.empty()) {
-        throw CsvError(1, "", "no header row");
-    }
-    const std::vector<int> columns = readHeaderRow(rows.front());
-    CsvImport import(base);
-    for (std::size_t i = 1; i < rows.size(); ++i) {
-        import.applyRow(rows[i], columns);
-    }
-    return import.image();
-}
+// The exchange formats are this tool's own texts.
+using namespace exchange;
 
 namespace {
 

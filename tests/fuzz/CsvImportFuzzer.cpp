@@ -15,10 +15,11 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/CsvTable.h"
 #include "cli/Dmgtool.h"
-#include "cli/DumpCommand.h"
 #include "cli/ImportCommand.h"
+#include "exchange/CsvImport.h"
+#include "exchange/CsvTable.h"
+#include "exchange/DumpFormat.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "tests/properties/RandomImages.h"
 #include "tests/support/TempFolder.h"
@@ -76,7 +77,7 @@ std::vector<std::string_view> cellsOf(std::string_view line) {
     }
 }
 
-void checkFault(const cli::CsvError& fault, std::string_view text) {
+void checkFault(const exchange::CsvError& fault, std::string_view text) {
     const std::string message = fault.what();
     const std::string place = "line " + std::to_string(fault.line());
     const long lines = std::count(text.begin(), text.end(), '\n') + 1;
@@ -111,7 +112,7 @@ void checkImported(const DamageImage& imported, std::string_view text) {
                        " changed though the CSV leaves it out");
         }
     }
-    const DamageImage again = cli::importCsv(cli::dumpCsv(imported), DamageImage{});
+    const DamageImage again = exchange::importCsv(exchange::dumpCsv(imported), DamageImage{});
     expect(std::equal(again.bytes.begin() + kHeaderSize, again.bytes.end(),
                       imported.bytes.begin() + kHeaderSize),
            "a dump and a second import changed the records");
@@ -161,8 +162,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::optional<DamageImage> imported;
     try {
-        imported = cli::importCsv(text, baseImage());
-    } catch (const cli::CsvError& fault) {
+        imported = exchange::importCsv(text, baseImage());
+    } catch (const exchange::CsvError& fault) {
         checkFault(fault, text);
     }
     if (imported) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace dmg::cli {
+namespace dmg::exchange {
 
 // A cell or argument text that is not a value of the kind asked for; the message says why.
 class ValueError : public std::runtime_error {
@@ -32,4 +32,4 @@ std::string quoteForMessage(std::string_view text);
 // number with a sign ("-0", "+1") is outside the range.
 int parseWholeNumber(std::string_view text, int lowest, int highest);
 
-}  // namespace dmg::cli
+}  // namespace dmg::exchange

@@ -1,6 +1,6 @@
 #include "CsvTable.h"
 
-namespace dmg::cli {
+namespace dmg::exchange {
 
 namespace {
 
@@ -56,4 +56,4 @@ std::vector<CsvRow> splitCsv(std::string_view text) {
     return rows;
 }
 
-}  // namespace dmg::cli
+}  // namespace dmg::exchange

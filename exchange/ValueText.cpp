@@ -5,7 +5,7 @@
 #include <cmath>
 #include <system_error>
 
-namespace dmg::cli {
+namespace dmg::exchange {
 
 namespace {
 
@@ -122,4 +122,4 @@ int parseWholeNumber(std::string_view text, int lowest, int highest) {
     return static_cast<int>(value);
 }
 
-}  // namespace dmg::cli
+}  // namespace dmg::exchange

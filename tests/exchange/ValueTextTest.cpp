@@ -1,4 +1,4 @@
-#include "cli/ValueText.h"
+#include "exchange/ValueText.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace dmg::cli {
+namespace dmg::exchange {
 namespace {
 
 struct SingleCase {
@@ -93,4 +93,4 @@ TEST(WholeNumber, AcceptsTheRangeAndRefusesAllElse) {
 }
 
 }  // namespace
-}  // namespace dmg::cli
+}  // namespace dmg::exchange

@@ -4,7 +4,7 @@
 
 #include "data/DamageImage.h"
 
-namespace dmg::cli {
+namespace dmg::exchange {
 
 // The dump's text of field column 1 to 22: a byte as its unsigned value, a single as
 // singleText gives it. Every bit pattern has a text; nothing is read as a number.
@@ -20,4 +20,4 @@ std::string dumpCsv(const DamageImage& image);
 // "record" and the 22 fields); non-finite singles are strings.
 std::string dumpJson(const DamageImage& image);
 
-}  // namespace dmg::cli
+}  // namespace dmg::exchange

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace dmg::cli {
+namespace dmg::exchange {
 
 // A fault in the CSV text; the message names the line (1-based, as an editor counts) and, when
 // there is one, the column.
@@ -29,4 +29,4 @@ struct CsvRow {
 // start, as some spreadsheets write, is skipped.
 std::vector<CsvRow> splitCsv(std::string_view text);
 
-}  // namespace dmg::cli
+}  // namespace dmg::exchange
