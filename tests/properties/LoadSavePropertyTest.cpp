@@ -8,6 +8,7 @@
 #include "SystemMessages.h"
 #include "data/DamageDocument.h"
 #include "data/Error.h"
+#include "tests/support/ErrorText.h"
 #include "tests/support/TempFolder.h"
 
 namespace dmg::robust {
@@ -62,12 +63,8 @@ TEST_P(LoadSaveProperty, ShortFileFailsAndLeavesImageAndFileAsTheyWere) {
                                                random, 0, static_cast<int>(kImageSize) - 1)));
     folder.write("short.dat", file);
 
-    std::string message = "no error";
-    try {
-        document.LoadImage(folder.path("short.dat"));
-    } catch (const Error& error) {
-        message = error.what();
-    }
+    const std::string message =
+        test::errorText([&] { document.LoadImage(folder.path("short.dat")); });
     EXPECT_EQ(message, text::kReadBeyondEnd) << "file of " << file.size() << " bytes";
     EXPECT_EQ(document.working(), before);
     EXPECT_EQ(document.loaded(), before);
