@@ -23,8 +23,6 @@ class UpdateLock {
     UpdateLock& operator=(const UpdateLock&) = delete;
     ~UpdateLock();
 
-    bool locked() const { return fd_ >= 0; }
-
     using FileIdentity = std::pair<dev_t, ino_t>;
 
   private:
