@@ -6,6 +6,7 @@
 
 #include "CommandLine.h"
 #include "EditorWindows.h"
+#include "StartUpPreload.h"
 #include "data/DamageDocument.h"
 #include "data/TemporaryFiles.h"
 #include "text/AppDir.h"
@@ -54,6 +55,9 @@ int main(int argc, char** argv) {
     // Before Qt starts any thread: a terminating signal then removes a save's temporary file.
     dmg::removeTemporaryFilesOnSignals();
 
+    // Read while the application connects to the display; no window depends on its order.
+    FontConfigurationLoad fontConfiguration;
+
     // Qt sees only the program's name, so that no argument is ever taken as one of its options.
     int qtArgc = 1;
     char* qtArgv[] = {programName, nullptr};
@@ -65,6 +69,8 @@ int main(int argc, char** argv) {
     QtUserDialogs dialogs(title);
     dmg::DamageDocument document;
 
+    loadStockIcons();
+    fontConfiguration.wait();
     EditorWindows windows = createEditorWindows(document, dialogs);
     if (!windows.Form1) {
         return 0;
