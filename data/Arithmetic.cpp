@@ -1,6 +1,5 @@
 #include "Arithmetic.h"
 
-#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -8,56 +7,16 @@
 
 namespace dmg {
 
-std::int32_t checkedAdd(std::int32_t a, std::int32_t b) {
-    std::int32_t r;
-    if (__builtin_add_overflow(a, b, &r)) {
-        throw Error(msg::kIntegerOverflow);
-    }
-    return r;
+void throwIntegerOverflow() {
+    throw Error(msg::kIntegerOverflow);
 }
 
-std::int32_t checkedSub(std::int32_t a, std::int32_t b) {
-    std::int32_t r;
-    if (__builtin_sub_overflow(a, b, &r)) {
-        throw Error(msg::kIntegerOverflow);
-    }
-    return r;
+void throwDivisionByZero() {
+    throw Error(msg::kDivisionByZero);
 }
 
-std::int32_t checkedMul(std::int32_t a, std::int32_t b) {
-    std::int32_t r;
-    if (__builtin_mul_overflow(a, b, &r)) {
-        throw Error(msg::kIntegerOverflow);
-    }
-    return r;
-}
-
-std::int32_t checkedNeg(std::int32_t a) {
-    return checkedSub(0, a);
-}
-
-std::int32_t checkedDiv(std::int32_t a, std::int32_t b) {
-    if (b == 0) {
-        throw Error(msg::kDivisionByZero);
-    }
-    if (a == std::numeric_limits<std::int32_t>::min() && b == -1) {
-        throw Error(msg::kIntegerOverflow);
-    }
-    return a / b;
-}
-
-bool isSignallingNaN(std::uint32_t bits) {
-    const bool exponentAllOnes = (bits & 0x7F800000u) == 0x7F800000u;
-    const bool fractionNonZero = (bits & 0x007FFFFFu) != 0;
-    const bool quietBit = (bits & 0x00400000u) != 0;
-    return exponentAllOnes && fractionNonZero && !quietBit;
-}
-
-long double singleAsNumber(std::uint32_t bits) {
-    if (isSignallingNaN(bits)) {
-        throw Error(msg::kInvalidFloat);
-    }
-    return static_cast<long double>(std::bit_cast<float>(bits));
+void throwInvalidFloat() {
+    throw Error(msg::kInvalidFloat);
 }
 
 std::uint32_t roundToSingleBits(long double value) {

@@ -134,11 +134,6 @@ Canvas::~Canvas() {
     paintHeldBack();
 }
 
-void Canvas::MoveTo(std::int32_t x, std::int32_t y) {
-    state_.x = x;
-    state_.y = y;
-}
-
 void Canvas::LineTo(std::int32_t x, std::int32_t y) {
     const std::int64_t x0 = state_.x;
     const std::int64_t y0 = state_.y;
@@ -265,10 +260,6 @@ const std::vector<Canvas::StrokeRun>& Canvas::strokeRuns(StrokeShape shape) {
 void Canvas::FillRect(std::int32_t left, std::int32_t top, std::int32_t right,
                       std::int32_t bottom) {
     fillPixels(left, top, right, bottom, state_.brushColour);
-}
-
-std::int64_t Canvas::penWidth() const {
-    return std::max<std::int64_t>(state_.penWidth, 1);
 }
 
 void Canvas::fillPixels(std::int64_t left, std::int64_t top, std::int64_t right,

@@ -38,7 +38,10 @@ class Canvas {
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
-    void MoveTo(std::int32_t x, std::int32_t y);
+    void MoveTo(std::int32_t x, std::int32_t y) {
+        state_.x = x;
+        state_.y = y;
+    }
     // From the current position to (x, y), that pixel itself left out; the position moves there.
     void LineTo(std::int32_t x, std::int32_t y);
     // The ellipse in the bounding rectangle (right and bottom edges excluded), its stroke inside
@@ -82,7 +85,7 @@ class Canvas {
         std::int64_t bottom;
     };
 
-    std::int64_t penWidth() const;
+    std::int64_t penWidth() const { return state_.penWidth > 1 ? state_.penWidth : 1; }
     void paintSmallEllipse(const ArcBox& box);
     void paintArcRows(const ArcBox& box, bool wholeEllipse, long double startAngle,
                       long double sweep);
