@@ -111,11 +111,6 @@ long double screenAngle(std::int64_t dx, std::int64_t dy) {
 
 }  // namespace
 
-QRgb toPixel(Colour colour) {
-    return qRgb(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
-                static_cast<int>((colour >> 16) & 0xFF));
-}
-
 Canvas::Canvas(QImage& image, CanvasState& state) : image_(image), state_(state) {
     // A window without client area has a null image: there is nothing to paint on.
     if (image_.isNull()) {

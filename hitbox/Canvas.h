@@ -10,7 +10,10 @@ namespace hitbox {
 using Colour = std::uint32_t;
 
 // 0xBBGGRR as the opaque pixel 0xAARRGGBB of the 32-bit image formats.
-QRgb toPixel(Colour colour);
+inline QRgb toPixel(Colour colour) {
+    return qRgb(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                static_cast<int>((colour >> 16) & 0xFF));
+}
 
 // The pen, brush and current position of a window's canvas. They outlive a single drawing,
 // so a drawing that fails half-way leaves its pen to the next one.
