@@ -268,18 +268,24 @@ void Canvas::fillPixels(std::int64_t left, std::int64_t top, std::int64_t right,
     }
     const QRgb pixel = toPixel(colour);
     // Painted at once, the grid's vertical lines would walk the whole image once more, a cache
-    // line a pixel; held back, they make one row that is copied into every row.
+    // line a pixel; held back, they make one row that is copied into every row. Its horizontal
+    // lines, whole rows, are held back too and take the place of the copy in their rows.
     if (top == 0 && bottom == height_) {
         if (left == 0 && right == width_) {
             backgroundHeldBack_ = true;
             background_ = pixel;
             columnsHeldBack_.clear();
+            rowsHeldBack_.clear();
             return;
         }
-        if (backgroundHeldBack_) {
+        if (backgroundHeldBack_ && rowsHeldBack_.empty()) {
             columnsHeldBack_.push_back({left, right, pixel});
             return;
         }
+    }
+    if (left == 0 && right == width_ && backgroundHeldBack_) {
+        rowsHeldBack_.push_back({top, bottom, pixel});
+        return;
     }
     paintHeldBack();
     writePixels(left, top, right, bottom, pixel);
@@ -290,21 +296,32 @@ void Canvas::paintHeldBack() {
         return;
     }
     backgroundHeldBack_ = false;
-    if (columnsHeldBack_.empty()) {
+    if (columnsHeldBack_.empty() && rowsHeldBack_.empty()) {
         writePixels(0, 0, width_, height_, background_);
         return;
     }
-    // Every row is the same: the first is drawn, the others are copies of it.
+    // Every row is the same but those the held-back rows cover: the first is drawn, the other
+    // free rows are copies of it, and the rows then go over it in the order they were drawn.
     QRgb* const first = reinterpret_cast<QRgb*>(bits_);
     fillRun(first, width_, background_);
     for (const ColumnRun& column : columnsHeldBack_) {
         fillRun(first + column.left, column.right - column.left, column.pixel);
     }
+    rowCovered_.assign(static_cast<std::size_t>(height_), false);
+    for (const RowRun& row : rowsHeldBack_) {
+        std::fill(rowCovered_.begin() + row.top, rowCovered_.begin() + row.bottom, true);
+    }
     const auto rowBytes = static_cast<std::size_t>(width_) * sizeof(QRgb);
     for (std::int64_t y = 1; y < height_; ++y) {
-        std::memcpy(bits_ + y * bytesPerLine_, first, rowBytes);
+        if (!rowCovered_[static_cast<std::size_t>(y)]) {
+            std::memcpy(bits_ + y * bytesPerLine_, first, rowBytes);
+        }
+    }
+    for (const RowRun& row : rowsHeldBack_) {
+        writePixels(0, row.top, width_, row.bottom, row.pixel);
     }
     columnsHeldBack_.clear();
+    rowsHeldBack_.clear();
 }
 
 // [left, right) x [top, bottom), already clipped to the image.

@@ -29,8 +29,8 @@ struct CanvasState {
 // antialiasing, written straight into the scan lines of a QImage of 32 bits a pixel (RGB32,
 // ARGB32 or its premultiplied form; any other format throws std::invalid_argument). Every
 // pixel drawn is opaque. Whatever falls outside the image is clipped. The picture is complete
-// once the canvas is gone: a fill of the whole image and the full-height columns drawn over it
-// are held back and painted together before anything else is drawn.
+// once the canvas is gone: a fill of the whole image and the full-height columns and full-width
+// rows drawn over it are held back and painted together before anything else is drawn.
 //
 // A pen of width w paints a w-by-w square at each pixel of a thin line, reaching w / 2 pixels
 // up and left of it: a line 2 wide at row y covers rows y - 1 and y.
@@ -80,6 +80,13 @@ class Canvas {
         QRgb pixel;
     };
 
+    // Rows [top, bottom) across the whole image.
+    struct RowRun {
+        std::int64_t top;
+        std::int64_t bottom;
+        QRgb pixel;
+    };
+
     // An arc's rectangle with its corners in order.
     struct ArcBox {
         std::int64_t left;
@@ -114,6 +121,9 @@ class Canvas {
     bool backgroundHeldBack_ = false;
     QRgb background_ = 0;
     std::vector<ColumnRun> columnsHeldBack_;
+    // The whole rows drawn over it since, in order, and which rows they cover.
+    std::vector<RowRun> rowsHeldBack_;
+    std::vector<bool> rowCovered_;
     // The runs of the last small whole ellipse drawn, for the next one of its shape.
     StrokeShape rememberedShape_;
     std::vector<StrokeRun> rememberedRuns_;

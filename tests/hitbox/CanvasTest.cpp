@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,46 @@ TEST_F(CanvasTest, FillRectLeavesOutRightAndBottomEdges) {
         canvas.FillRect(2, 3, 6, 5);
     }
     EXPECT_EQ(BoundsOf(picture, kInk), (PixelBounds{2, 3, 5, 4}));
+}
+
+// The canvas holds back whole-image fills with the full-height columns and full-width rows drawn
+// over them; drawn at once, each call on a canvas of its own, the picture must be the same.
+TEST_F(CanvasTest, HeldBackFillsColumnsAndRowsKeepTheDrawingOrder) {
+    struct Fill {
+        Colour colour;
+        int left, top, right, bottom;
+    };
+    const std::vector<Fill> fills{
+        {0x101010, 0, 0, 16, 16},  // the background
+        {0x202020, 3, 0, 5, 16},   // a column over it
+        {0x303030, 0, 2, 16, 4},   // a row over the column
+        {0x404040, 8, 0, 9, 16},   // a column after a row goes over the row
+        {0x505050, 0, 10, 16, 11}, {0x606060, 0, 3, 16, 5},  // a row over part of an earlier row
+        {0x707070, 6, 6, 7, 7},                              // a pixel among them
+        {0x808080, 0, 0, 16, 1},  // a row on the first line, where the others are copied from
+        {0x909090, 0, 12, 16, 13},
+    };
+    const auto draw = [&](QImage& image, bool eachOnItsOwn) {
+        CanvasState state;
+        std::optional<Canvas> canvas;
+        for (const Fill& fill : fills) {
+            if (eachOnItsOwn || !canvas) {
+                canvas.reset();
+                canvas.emplace(image, state);
+            }
+            canvas->SetBrushColor(fill.colour);
+            canvas->FillRect(fill.left, fill.top, fill.right, fill.bottom);
+        }
+    };
+    QImage together(16, 16, QImage::Format_RGB32);
+    QImage apart(16, 16, QImage::Format_RGB32);
+    draw(together, false);
+    draw(apart, true);
+    EXPECT_EQ(together, apart);
+    EXPECT_EQ(PixelAt(together, 8, 3), 0x606060u);   // the later row over the column
+    EXPECT_EQ(PixelAt(together, 8, 2), 0x404040u);   // the column over the earlier row
+    EXPECT_EQ(PixelAt(together, 4, 15), 0x202020u);  // a copied row keeps the column
+    EXPECT_EQ(PixelAt(together, 4, 0), 0x808080u);
 }
 
 TEST_F(CanvasTest, HugeFiguresAreClippedToTheImage) {
