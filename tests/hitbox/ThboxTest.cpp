@@ -20,14 +20,14 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "ui/DamageGrid.h"
 
+namespace dmg::test {
 namespace {
 
 using dmg::Field;
 using hitbox::CornerKind;
 using hitbox::HitBoxView;
-using hitbox::test::PixelAt;
-using hitbox::test::Position;
-using hitbox::test::PutRecord;
+using hitbox::Thbox;
+using ui::DamageGrid;
 
 constexpr hitbox::Colour kRecord4Green = 0x00F000;
 constexpr std::uint32_t kQuietNaN = 0x7FC00000;
@@ -326,3 +326,4 @@ TEST_F(ViewerTest, ShownWindowDrawsOnShowingAndOnResize) {
 }
 
 }  // namespace
+}  // namespace dmg::test

@@ -17,14 +17,13 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "ui/DamageGrid.h"
 
+namespace dmg::test {
 namespace {
 
 using dmg::Field;
 using hitbox::CornerKind;
-using hitbox::test::BoundsOf;
-using hitbox::test::PixelBounds;
-using hitbox::test::Position;
-using hitbox::test::PutRecord;
+using hitbox::Thbox;
+using ui::DamageGrid;
 
 constexpr hitbox::Colour kRecord4Green = 0x00F000;
 constexpr Position kFarPoint{-10, -10, -10};
@@ -195,3 +194,4 @@ TEST_F(ViewerEdgesTest, TheLabelShowsARowCaptionAsPlainText) {
 }
 
 }  // namespace
+}  // namespace dmg::test

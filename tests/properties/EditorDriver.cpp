@@ -18,6 +18,10 @@
 
 namespace dmg::robust {
 
+using ui::DamageGrid;
+using ui::GridRect;
+using ui::UserDialogs;
+
 namespace {
 
 QString qtPath(const std::string& path) {

@@ -10,7 +10,10 @@
 #include "tests/support/TempFolder.h"
 #include "ui/DamageGrid.h"
 
+namespace dmg::test {
 namespace {
+
+using ui::DamageGrid;
 
 // One caption as a Windows-1252 file and as a UTF-8 file hold it.
 struct Spelling {
@@ -83,3 +86,4 @@ TEST_F(CaptionEncodingGridTest, Windows1252CaptionsHaveTheirLetters) {
 }
 
 }  // namespace
+}  // namespace dmg::test

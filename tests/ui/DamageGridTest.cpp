@@ -14,7 +14,13 @@
 #include "ui/CornerCell.h"
 #include "ui/ErrorGuard.h"
 
+namespace dmg::test {
 namespace {
+
+using ui::CornerCell;
+using ui::DamageGrid;
+using ui::GridRect;
+using ui::runGuarded;
 
 constexpr std::uint32_t kSignallingNaN = 0x7F800001;
 
@@ -328,3 +334,4 @@ TEST(FillGridTest, StopsAtASignallingNaNKeepingTheCellsBeforeIt) {
 }
 
 }  // namespace
+}  // namespace dmg::test

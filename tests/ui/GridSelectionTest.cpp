@@ -15,15 +15,22 @@
 #include "ui/DamageGrid.h"
 #include "ui/TForm1.h"
 
-// Readable blocks in failure messages.
+// Readable blocks in failure messages, beside the block's type, where the test framework's
+// argument-dependent lookup finds them.
+namespace dmg::ui {
 static void PrintTo(const GridRect& block, std::ostream* out) {
     *out << "columns " << block.left << "-" << block.right << ", rows " << block.top << "-"
          << block.bottom;
 }
+}  // namespace dmg::ui
 
+namespace dmg::test {
 namespace {
 
 using dmg::Field;
+using ui::DamageGrid;
+using ui::GridRect;
+using ui::TForm1;
 
 // The cells the user sees highlighted, as one block; nullopt when none or not one block.
 std::optional<GridRect> highlighted(const DamageGrid& grid) {
@@ -260,3 +267,4 @@ INSTANTIATE_TEST_SUITE_P(Blocks, ChangeAfterAPressOutsideTest,
                                            GridRect{16, 2, 18, 4}));
 
 }  // namespace
+}  // namespace dmg::test

@@ -15,6 +15,8 @@
 #include "tests/support/TestFiles.h"
 #include "ui/TForm1.h"
 
+namespace dmg::test {
+
 // What a failed command must leave as it was: every cell of the grid, the window's title and
 // both images.
 struct HandlerSnapshot {
@@ -27,13 +29,13 @@ struct HandlerSnapshot {
 
 inline void PrintTo(const HandlerSnapshot& snapshot, std::ostream* out) {
     *out << "title \"" << snapshot.title.toStdString() << "\", cells ";
-    PrintTo(snapshot.cells, out);
+    ::PrintTo(snapshot.cells, out);
 }
 
-inline HandlerSnapshot snapshotOf(const TForm1& form, const dmg::DamageDocument& document) {
+inline HandlerSnapshot snapshotOf(const ui::TForm1& form, const dmg::DamageDocument& document) {
     HandlerSnapshot snapshot{{}, form.windowTitle(), document.working(), document.loaded()};
-    for (int row = 0; row < DamageGrid::kRows; ++row) {
-        for (int column = 0; column < DamageGrid::kColumns; ++column) {
+    for (int row = 0; row < ui::DamageGrid::kRows; ++row) {
+        for (int column = 0; column < ui::DamageGrid::kColumns; ++column) {
             snapshot.cells << form.dmgdat->cell(column, row);
         }
     }
@@ -59,7 +61,7 @@ class HandlerEdgesFixture : public ::testing::Test {
         startFolder.write("DM Row Headers.txt", "corner\nStart R1\nStart R2\n");
         startFolder.write("DM Column Headers.txt", "Start corner\nStart C1\n");
         CurrentFolder current(qtPath(startFolder.path()));
-        form = std::make_unique<TForm1>(document, dialogs);
+        form = std::make_unique<ui::TForm1>(document, dialogs);
         ASSERT_TRUE(dialogs.errors.isEmpty());
     }
 
@@ -82,5 +84,7 @@ class HandlerEdgesFixture : public ::testing::Test {
     dmg::test::TempFolder files;
     ScriptedDialogs dialogs;
     dmg::DamageDocument document;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<ui::TForm1> form;
 };
+
+}  // namespace dmg::test
