@@ -17,7 +17,7 @@
 #include "ui/DamageGrid.h"
 #include "ui/TForm1.h"
 
-namespace dmg::robust {
+namespace dmg::test {
 
 // The running editor as a user drives it: the main window and the viewer over one document,
 // every command through the button, slider, menu item or mouse event that a user would cause,
@@ -52,7 +52,7 @@ class EditorDriver {
     QStringList takeMessages();
 
     DamageDocument document;
-    test::ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs;
 
   private:
     EditorWindows windows_;
@@ -85,4 +85,4 @@ class GridWatch {
 
 bool HoldsSignallingNaN(const DamageImage& image);
 
-}  // namespace dmg::robust
+}  // namespace dmg::test
