@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ShownGrid.h"
 #include "tests/support/QtTestSupport.h"
 #include "tests/support/TempFolder.h"
 #include "ui/DamageGrid.h"
@@ -41,15 +42,8 @@ std::string fileOf(const std::vector<Spelling>& captions, std::string Spelling::
     return bytes;
 }
 
-class CaptionEncodingGridTest : public ::testing::Test {
+class CaptionEncodingGridTest : public ShownGridTest {
   protected:
-    void SetUp() override {
-        grid.resize(601, 225);
-        grid.setColWidth(0, 150);
-        grid.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
-    }
-
     // Loads the row captions from this file (the column captions stay plain) and returns the
     // caption column as drawn.
     QImage captionColumnOf(const std::string& rowCaptionBytes) {
@@ -59,8 +53,6 @@ class CaptionEncodingGridTest : public ::testing::Test {
         grid.LoadCaptions(folder.path(""));
         return grid.verticalHeader()->grab().toImage();
     }
-
-    DamageGrid grid;
 };
 
 TEST_F(CaptionEncodingGridTest, EitherEncodingDrawsTheSamePixels) {

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <optional>
 
+#include "ShownGrid.h"
 #include "data/Error.h"
 #include "tests/support/QtTestSupport.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -217,18 +218,11 @@ TEST(DamageGridShapeTest, SizesSelectionAndEditingAreTheGrids) {
     EXPECT_EQ(grid.selection(), (GridRect{1, 1, 1, 1}));
 }
 
-class DamageGridMouseTest : public ::testing::Test {
+class DamageGridMouseTest : public ShownGridTest {
   protected:
-    void SetUp() override {
-        grid.resize(601, 225);
-        grid.setColWidth(0, 150);
-        grid.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
-    }
     QPoint centreOf(int column, int row) const {
         return grid.visualRect(grid.model()->index(row - 1, column - 1)).center();
     }
-    DamageGrid grid;
 };
 
 TEST_F(DamageGridMouseTest, AClickAndAShiftClickSelectOneBlockInGridCoordinates) {

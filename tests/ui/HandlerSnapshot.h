@@ -9,6 +9,7 @@
 #include <QTest>
 #include <memory>
 
+#include "MainWindowFixture.h"
 #include "data/DamageDocument.h"
 #include "tests/support/QtTestSupport.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -55,13 +56,10 @@ inline dmg::DamageImage scalableImage() {
 }
 
 // A main window created in a folder with both caption files.
-class HandlerEdgesFixture : public ::testing::Test {
+class HandlerEdgesFixture : public MainWindowFixture {
   protected:
     void SetUp() override {
-        startFolder.write("DM Row Headers.txt", "corner\nStart R1\nStart R2\n");
-        startFolder.write("DM Column Headers.txt", "Start corner\nStart C1\n");
-        CurrentFolder current(qtPath(startFolder.path()));
-        form = std::make_unique<ui::TForm1>(document, dialogs);
+        createForm("corner\nStart R1\nStart R2\n", "Start corner\nStart C1\n");
         ASSERT_TRUE(dialogs.errors.isEmpty());
     }
 
@@ -74,17 +72,6 @@ class HandlerEdgesFixture : public ::testing::Test {
         QTest::mouseClick(form->apply, Qt::LeftButton);
         ASSERT_NE(document.working(), document.loaded());
     }
-
-    QString writeFile(const std::string& name, dmg::test::Bytes bytes) {
-        files.write(name, bytes);
-        return qtPath(files.path(name));
-    }
-
-    dmg::test::TempFolder startFolder;
-    dmg::test::TempFolder files;
-    ScriptedDialogs dialogs;
-    dmg::DamageDocument document;
-    std::unique_ptr<ui::TForm1> form;
 };
 
 }  // namespace dmg::test
