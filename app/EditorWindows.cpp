@@ -6,6 +6,13 @@
 #include "ui/ErrorGuard.h"
 #include "ui/WindowPlacement.h"
 
+using dmg::hitbox::Thbox;
+using dmg::ui::placeInTheMiddleOfTheScreen;
+using dmg::ui::runGuarded;
+using dmg::ui::TForm1;
+using dmg::ui::TForm2;
+using dmg::ui::UserDialogs;
+
 namespace {
 
 // Closing a side window only hides it and must not keep the application alive.

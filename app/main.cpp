@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
 
     const QString title =
         QString::fromStdString(dmg::applicationTitle(applicationPath(programName)));
-    QtUserDialogs dialogs(title);
+    dmg::ui::QtUserDialogs dialogs(title);
     dmg::DamageDocument document;
 
     loadStockIcons();

@@ -7,7 +7,7 @@
 #include <numbers>
 #include <stdexcept>
 
-namespace hitbox {
+namespace dmg::hitbox {
 
 namespace {
 
@@ -371,4 +371,4 @@ void Canvas::slantedLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std:
     }
 }
 
-}  // namespace hitbox
+}  // namespace dmg::hitbox

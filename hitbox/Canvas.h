@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace hitbox {
+namespace dmg::hitbox {
 
 // Colours are 0xBBGGRR: red in the lowest byte.
 using Colour = std::uint32_t;
@@ -129,4 +129,4 @@ class Canvas {
     std::vector<StrokeRun> rememberedRuns_;
 };
 
-}  // namespace hitbox
+}  // namespace dmg::hitbox

@@ -4,7 +4,7 @@
 
 #include "data/Arithmetic.h"
 
-namespace hitbox {
+namespace dmg::hitbox {
 
 namespace {
 
@@ -145,4 +145,4 @@ void drawPicture(Canvas& canvas, const dmg::DamageImage& image, ViewerState& sta
     canvas.SetPenWidth(1);
 }
 
-}  // namespace hitbox
+}  // namespace dmg::hitbox

@@ -7,7 +7,7 @@
 #include "hitbox/ViewGeometry.h"
 #include "hitbox/ViewerState.h"
 
-namespace hitbox {
+namespace dmg::hitbox {
 
 inline constexpr Colour kSilver = 0xC0C0C0;
 inline constexpr Colour kYellow = 0x00FFFF;
@@ -30,4 +30,4 @@ void DrawGrid(Canvas& canvas, std::int32_t unitPixels, ClientSize client,
 void drawPicture(Canvas& canvas, const dmg::DamageImage& image, ViewerState& state,
                  ClientSize client, std::int32_t windowHeight);
 
-}  // namespace hitbox
+}  // namespace dmg::hitbox

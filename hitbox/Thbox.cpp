@@ -17,6 +17,15 @@
 #include "ui/WindowFont.h"
 #include "ui/WindowPlacement.h"
 
+namespace dmg::hitbox {
+
+using ui::DamageGrid;
+using ui::placeInTheMiddleOfTheScreen;
+using ui::runGuarded;
+using ui::UserDialogs;
+using ui::useTwentyPixelThumb;
+using ui::windowFont;
+
 namespace {
 
 constexpr int kClientWidth = 500;
@@ -278,3 +287,5 @@ void Thbox::mouseReleaseEvent(QMouseEvent* event) {
         viewmenu->popup(event->globalPosition().toPoint());
     }
 }
+
+}  // namespace dmg::hitbox

@@ -18,6 +18,8 @@ class QMenu;
 class QPushButton;
 class QSlider;
 
+namespace dmg::hitbox {
+
 // The hit-box viewer "Hit Boxes": the picture of the working image, the model coordinates
 // under the mouse, and dragging of corners and points. Every event runs its handler through
 // the error guard; a handler called from another one lets its errors travel to the caller.
@@ -26,7 +28,7 @@ class Thbox : public QWidget {
     Q_OBJECT
 
   public:
-    Thbox(dmg::DamageDocument& document, DamageGrid& dmgdat, UserDialogs& dialogs,
+    Thbox(dmg::DamageDocument& document, ui::DamageGrid& dmgdat, ui::UserDialogs& dialogs,
           QWidget* parent = nullptr);
 
     // What the main window's "Hit Boxes" does: show without modality, bring to the front,
@@ -45,7 +47,7 @@ class Thbox : public QWidget {
     void backvClick();
     void Reset1Click();
 
-    const hitbox::ViewerState& viewerState() const { return state_; }
+    const ViewerState& viewerState() const { return state_; }
     const QImage& picture() const { return picture_; }
     // How many pictures have been drawn, complete or not.
     int picturesDrawn() const { return picturesDrawn_; }
@@ -78,16 +80,18 @@ class Thbox : public QWidget {
     void setScalePosition(int position);
     void showWindowColour(const QColor& colour);
     void setAfind(const QString& caption);
-    hitbox::ClientSize client() const;
+    ClientSize client() const;
     QString rowCaption(int record) const;
-    void selectView(hitbox::HitBoxView view);
+    void selectView(HitBoxView view);
 
     dmg::DamageDocument& document_;
-    DamageGrid& dmgdat_;
-    UserDialogs& dialogs_;
-    hitbox::ViewerState state_;
-    hitbox::CanvasState pen_;
+    ui::DamageGrid& dmgdat_;
+    ui::UserDialogs& dialogs_;
+    ViewerState state_;
+    CanvasState pen_;
     QImage picture_;
     int picturesDrawn_ = 0;
     bool clickPending_ = false;
 };
+
+}  // namespace dmg::hitbox

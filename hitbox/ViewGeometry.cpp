@@ -6,7 +6,7 @@
 #include "data/Arithmetic.h"
 #include "data/Error.h"
 
-namespace hitbox {
+namespace dmg::hitbox {
 
 namespace {
 
@@ -107,4 +107,4 @@ int FindPoint(double h, double v, const dmg::DamageImage& image, ViewerState& st
     return result;
 }
 
-}  // namespace hitbox
+}  // namespace dmg::hitbox

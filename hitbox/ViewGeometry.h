@@ -5,7 +5,7 @@
 #include "data/DamageImage.h"
 #include "hitbox/ViewerState.h"
 
-namespace hitbox {
+namespace dmg::hitbox {
 
 // Every integer step below is checked: "Integer overflow", "Division by zero".
 
@@ -51,4 +51,4 @@ SelectedFields SelectFields(dmg::DamageImage& image, HitBoxView view, CornerKind
 // against throws "Invalid floating point operation".
 int FindPoint(double h, double v, const dmg::DamageImage& image, ViewerState& state);
 
-}  // namespace hitbox
+}  // namespace dmg::hitbox

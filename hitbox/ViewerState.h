@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace hitbox {
+namespace dmg::hitbox {
 
 // Which projection the viewer shows: the horizontal and the vertical model axis on screen.
 enum class HitBoxView : std::uint8_t {
@@ -31,4 +31,4 @@ struct ViewerState {
     CornerKind editKind = CornerKind::None;
 };
 
-}  // namespace hitbox
+}  // namespace dmg::hitbox

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <algorithm>
 
+namespace dmg::ui {
+
 const std::array<const char*, kAircraftListLineCount> kAircraftListLines{
     "AIRCRAFT \t= DAMAGE FILE",
     "Fokker E III \t= 00damage.dat",
@@ -70,3 +72,5 @@ int aircraftListTabStop(const QFontMetrics& metrics) {
     }
     return std::max(widestBeforeTwoTabs + 1, (widestBeforeOneTab + 1) / 2);
 }
+
+}  // namespace dmg::ui

@@ -5,6 +5,8 @@
 
 class QFontMetrics;
 
+namespace dmg::ui {
+
 // The reference card of the aircraft list: which damage file belongs to which aircraft.
 // The blanks and tabs before each "=" are part of the text; they line the signs up roughly.
 inline constexpr std::size_t kAircraftListLineCount = 39;
@@ -17,3 +19,5 @@ QString aircraftListText();
 // followed by two tabs fit before the first stop, names followed by one tab reach past it but
 // not past the second. The box has no scroll bars, so no line may wrap.
 int aircraftListTabStop(const QFontMetrics& metrics);
+
+}  // namespace dmg::ui

@@ -4,6 +4,8 @@
 
 #include "CellPainting.h"
 
+namespace dmg::ui {
+
 CaptionHeader::CaptionHeader(Qt::Orientation orientation, QWidget* parent)
     : QHeaderView(orientation, parent) {
     // A click on a caption would select a whole row or column; caption cells select nothing.
@@ -23,3 +25,5 @@ QSize CaptionHeader::sectionSizeFromContents(int logicalIndex) const {
     Q_UNUSED(logicalIndex);
     return QSize(defaultSectionSize(), defaultSectionSize());
 }
+
+}  // namespace dmg::ui

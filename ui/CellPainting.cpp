@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <algorithm>
 
+namespace dmg::ui {
+
 namespace {
 
 constexpr int kTextInset = 2;
@@ -47,3 +49,5 @@ void drawCaptionCell(QPainter& painter, const QRect& cell, const QString& text,
     drawCellText(painter, cell, text);
     painter.restore();
 }
+
+}  // namespace dmg::ui

@@ -8,6 +8,8 @@
 class QPainter;
 class QWidget;
 
+namespace dmg::ui {
+
 // How every cell of the damage grid draws its text: as stored (leading blanks kept), from
 // 2 pixels right of and 2 pixels below the cell's top-left corner, clipped to the cell and
 // never elided.
@@ -26,3 +28,5 @@ void drawCaptionCell(QPainter& painter, const QRect& cell, const QString& text,
 // a line of millions of characters; laying all of them out on every repaint would freeze the
 // window, and nothing past the cell's edge shows anyway.
 QString visibleCellText(const QString& text, int cellWidth);
+
+}  // namespace dmg::ui

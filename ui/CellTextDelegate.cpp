@@ -5,6 +5,8 @@
 
 #include "CellPainting.h"
 
+namespace dmg::ui {
+
 namespace {
 
 // Enough for any sizing the user asks for by double-clicking a column border.
@@ -29,3 +31,5 @@ QSize CellTextDelegate::sizeHint(const QStyleOptionViewItem& option,
     const QString text = visibleCellText(index.data().toString(), kLongestMeasuredText);
     return QSize(option.fontMetrics.horizontalAdvance(text) + 4, option.fontMetrics.height() + 4);
 }
+
+}  // namespace dmg::ui

@@ -2,6 +2,8 @@
 
 #include <QStyledItemDelegate>
 
+namespace dmg::ui {
+
 // Draws a data cell of the damage grid: the window colour (or the selection colour) and the
 // text as stored, never elided.
 class CellTextDelegate : public QStyledItemDelegate {
@@ -14,3 +16,5 @@ class CellTextDelegate : public QStyledItemDelegate {
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
+
+}  // namespace dmg::ui

@@ -6,6 +6,8 @@
 
 #include "CellPainting.h"
 
+namespace dmg::ui {
+
 namespace {
 
 // As wide as the grip of a header section's border.
@@ -49,3 +51,5 @@ void CornerCell::mouseReleaseEvent(QMouseEvent* event) {
     Q_UNUSED(event);
     dragging_ = false;
 }
+
+}  // namespace dmg::ui

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+namespace dmg::ui {
+
 // The corner cell (0, 0), where the caption row and the caption column meet. It lies over the
 // table view's corner button, which would otherwise select every cell when clicked. Its right
 // border is the border of column 0 in the caption row, so dragging it sizes column 0.
@@ -29,3 +31,5 @@ class CornerCell : public QWidget {
     QString text_;
     bool dragging_ = false;
 };
+
+}  // namespace dmg::ui

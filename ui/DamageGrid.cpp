@@ -11,6 +11,8 @@
 #include "text/CaptionFile.h"
 #include "text/CellText.h"
 
+namespace dmg::ui {
+
 namespace {
 
 constexpr int kColumnWidth = 80;
@@ -178,3 +180,5 @@ void DamageGrid::updateGeometries() {
     corner_->setGeometry(cellArea.left() - width, cellArea.top() - height, width, height);
     corner_->raise();
 }
+
+}  // namespace dmg::ui

@@ -7,6 +7,8 @@
 #include "GridTextModel.h"
 #include "data/DamageImage.h"
 
+namespace dmg::ui {
+
 class CornerCell;
 
 // A block of data cells in grid coordinates: columns 1 to 22, rows 1 to 30.
@@ -71,3 +73,5 @@ class DamageGrid : public QTableView {
     // A press outside the cells: it and the moves and release that follow are ignored.
     bool ignoringPress_ = false;
 };
+
+}  // namespace dmg::ui

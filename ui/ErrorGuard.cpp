@@ -3,6 +3,8 @@
 #include <QString>
 #include <exception>
 
+namespace dmg::ui {
+
 std::string errorBoxText(const std::string& message) {
     // Compared as unsigned bytes: a message ending in a non-ASCII character gets a stop too.
     if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') {
@@ -20,3 +22,5 @@ void runGuarded(UserDialogs& dialogs, const std::function<void()>& handler) {
         dialogs.errorBox(QString::fromUtf8(errorBoxText(error.what())));
     }
 }
+
+}  // namespace dmg::ui

@@ -5,6 +5,8 @@
 
 #include "UserDialogs.h"
 
+namespace dmg::ui {
+
 // The text of the standard error box: the message, and a full stop after it when its last
 // character has a higher character code than "." (so "File not found" gets one, a message
 // ending in "." or " " does not).
@@ -19,3 +21,5 @@ template <typename Window>
 void runGuarded(UserDialogs& dialogs, Window* window, void (Window::*handler)()) {
     runGuarded(dialogs, [window, handler] { (window->*handler)(); });
 }
+
+}  // namespace dmg::ui

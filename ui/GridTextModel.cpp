@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+namespace dmg::ui {
+
 namespace {
 
 bool isCell(int column, int row) {
@@ -68,3 +70,5 @@ Qt::ItemFlags GridTextModel::flags(const QModelIndex& index) const {
     // Selectable but never editable: the grid is a read-only view of the image.
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
+
+}  // namespace dmg::ui

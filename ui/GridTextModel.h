@@ -6,6 +6,8 @@
 
 #include "data/RecordLayout.h"
 
+namespace dmg::ui {
+
 // The texts of the 23 x 31 cells of the damage grid, addressed as (column, row). Row 0 and
 // column 0 are the captions: the view shows them as its headers, so the model's own items are
 // only the 22 x 30 data cells, item (row r, column c) being cell (c + 1, r + 1).
@@ -38,3 +40,5 @@ class GridTextModel : public QAbstractTableModel {
 
     std::array<QString, kColumns * kRows> texts_;
 };
+
+}  // namespace dmg::ui

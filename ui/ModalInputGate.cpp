@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QWidget>
 
+namespace dmg::ui {
+
 namespace {
 
 bool isUserInput(QEvent::Type type) {
@@ -53,3 +55,5 @@ bool ModalInputGate::eventFilter(QObject* target, QEvent* event) {
     return isUserInput(event->type()) && target->isWidgetType() &&
            !belongsToTheDialog(*static_cast<const QWidget*>(target));
 }
+
+}  // namespace dmg::ui

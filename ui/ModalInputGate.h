@@ -5,6 +5,8 @@
 
 class QWidget;
 
+namespace dmg::ui {
+
 // While it lives, mouse and key input reaches only the given dialog and the windows it opens
 // (its pop-ups); input aimed at any other window is dropped. A modal dialog blocks the other
 // windows only while it is shown: input that arrived while it was open but is handled just
@@ -27,3 +29,5 @@ class ModalInputGate : public QObject {
 
     QPointer<QWidget> dialog_;
 };
+
+}  // namespace dmg::ui

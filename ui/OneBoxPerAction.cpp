@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QEvent>
 
+namespace dmg::ui {
+
 OneBoxPerAction::OneBoxPerAction() {
     QCoreApplication::instance()->installEventFilter(this);
 }
@@ -34,3 +36,5 @@ bool OneBoxPerAction::eventFilter(QObject* target, QEvent* event) {
     }
     return false;
 }
+
+}  // namespace dmg::ui

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+namespace dmg::ui {
+
 // One user action shows at most one box. An action begins with a press of a mouse button or a
 // key that reaches a window while no modal dialog is open; what follows it (handlers run under
 // a box, a window's activation or resize that the action caused, a second error of the same
@@ -22,3 +24,5 @@ class OneBoxPerAction : public QObject {
   private:
     bool boxShown_ = false;
 };
+
+}  // namespace dmg::ui

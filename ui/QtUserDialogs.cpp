@@ -9,6 +9,8 @@
 #include "ModalInputGate.h"
 #include "OneBoxPerAction.h"
 
+namespace dmg::ui {
+
 namespace {
 
 const char* const kDamageFileFilter = "XXdamage.dat (??damage.dat)";
@@ -113,3 +115,5 @@ void QtUserDialogs::errorBox(const QString& text) {
     }
     showBox(QMessageBox::Critical, title_, text);
 }
+
+}  // namespace dmg::ui

@@ -5,8 +5,11 @@
 
 #include "UserDialogs.h"
 
-class OneBoxPerAction;
 class QFileDialog;
+
+namespace dmg::ui {
+
+class OneBoxPerAction;
 
 // The real dialogs. Both file dialogs live as long as this object from their first use on, so
 // that each one starts where it was left the last time; every message box is captioned with the
@@ -36,3 +39,5 @@ class QtUserDialogs : public UserDialogs {
     QString lastSaved_;
     std::unique_ptr<OneBoxPerAction> actions_;
 };
+
+}  // namespace dmg::ui

@@ -6,6 +6,8 @@
 #include <QSlider>
 #include <QStyleFactory>
 
+namespace dmg::ui {
+
 namespace {
 
 constexpr int kThumbLength = 20;
@@ -41,3 +43,5 @@ QStyle* thumbLengthStyle() {
 void useTwentyPixelThumb(QSlider& slider) {
     slider.setStyle(thumbLengthStyle());
 }
+
+}  // namespace dmg::ui

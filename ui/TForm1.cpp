@@ -12,6 +12,8 @@
 #include "text/AppDir.h"
 #include "text/CellText.h"
 
+namespace dmg::ui {
+
 namespace {
 
 const char* const kCaption = "Dmg editor / viewer";
@@ -203,3 +205,5 @@ void TForm1::placeGrid() {
     dmgdat->setGeometry(kGridLeft, kGridTop, width() - kGridLeft - kGridRightMargin,
                         height() - kGridTop - kGridBottomMargin);
 }
+
+}  // namespace dmg::ui

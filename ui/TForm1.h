@@ -11,6 +11,8 @@ class QLabel;
 class QPushButton;
 class QSlider;
 
+namespace dmg::ui {
+
 // The main window "Dmg editor / viewer": the damage grid, the percentage slider and the
 // commands that load, scale, reset and save the one document. Its creation runs FormCreate.
 class TForm1 : public QWidget {
@@ -65,3 +67,5 @@ class TForm1 : public QWidget {
     std::function<void()> showHitBoxViewer_;
     QWidget* form2_ = nullptr;
 };
+
+}  // namespace dmg::ui

@@ -6,6 +6,8 @@
 #include "AircraftList.h"
 #include "WindowFont.h"
 
+namespace dmg::ui {
+
 namespace {
 
 constexpr int kClientWidth = 251;
@@ -29,3 +31,5 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent) {
     Memo1->setTabStopDistance(aircraftListTabStop(QFontMetrics(font())));
     Memo1->setPlainText(aircraftListText());
 }
+
+}  // namespace dmg::ui

@@ -4,6 +4,8 @@
 
 class QPlainTextEdit;
 
+namespace dmg::ui {
+
 // The aircraft list "Aircraft list": one text box holding the list. The user may type into
 // it; what is typed stays until the application ends and is never read.
 class TForm2 : public QWidget {
@@ -14,3 +16,5 @@ class TForm2 : public QWidget {
 
     QPlainTextEdit* Memo1;
 };
+
+}  // namespace dmg::ui

@@ -3,6 +3,8 @@
 #include <QString>
 #include <optional>
 
+namespace dmg::ui {
+
 // How the windows ask for paths and show messages. The Qt implementation opens real dialogs;
 // tests use a scripted one, so that no modal dialog ever blocks a test.
 class UserDialogs {
@@ -19,3 +21,5 @@ class UserDialogs {
     // The standard error box: stop icon, one OK button. text is shown as given, as plain text.
     virtual void errorBox(const QString& text) = 0;
 };
+
+}  // namespace dmg::ui

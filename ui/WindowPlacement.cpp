@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <QWidget>
 
+namespace dmg::ui {
+
 void placeInTheMiddleOfTheScreen(QWidget& window) {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect place = window.frameGeometry();
@@ -11,3 +13,5 @@ void placeInTheMiddleOfTheScreen(QWidget& window) {
         window.move(place.topLeft());
     }
 }
+
+}  // namespace dmg::ui

@@ -124,7 +124,7 @@ BENCHMARK(ScaleWithDmgtool)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    TimeReporter reporter;
+    dmg::test::TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double copy = reporter.realTime["CopyWithCp"];
     const double scale = reporter.realTime["ScaleWithDmgtool"];

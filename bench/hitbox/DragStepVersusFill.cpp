@@ -20,6 +20,10 @@
 
 namespace {
 
+using dmg::hitbox::Thbox;
+using dmg::test::SilentDialogs;
+using dmg::ui::DamageGrid;
+
 // Thirty boxes in a six-by-five block around the origin, each with its point inside.
 void FillWithBoxes(dmg::DamageImage& image) {
     using dmg::Field;
@@ -39,10 +43,10 @@ void FillWithBoxes(dmg::DamageImage& image) {
 
 void BM_FillPicture(benchmark::State& state) {
     QImage picture(500, 500, QImage::Format_RGB32);
-    hitbox::CanvasState pen;
+    dmg::hitbox::CanvasState pen;
     for (auto _ : state) {
-        hitbox::Canvas canvas(picture, pen);
-        canvas.SetBrushColor(hitbox::kSilver);
+        dmg::hitbox::Canvas canvas(picture, pen);
+        canvas.SetBrushColor(dmg::hitbox::kSilver);
         canvas.FillRect(0, 0, 500, 500);
         benchmark::ClobberMemory();
     }
@@ -89,7 +93,7 @@ int main(int argc, char** argv) {
     args.insert(args.begin() + 1, {repetitions, aggregatesOnly});
     int benchArgc = static_cast<int>(args.size());
     benchmark::Initialize(&benchArgc, args.data());
-    TimeReporter reporter;
+    dmg::test::TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 

@@ -5,9 +5,11 @@
 
 #include "ui/UserDialogs.h"
 
+namespace dmg::test {
+
 // The dialogs of a benchmark: every file dialog is cancelled, so nothing stops at a modal
 // window, and the last error box text is kept so that a failing run can say why.
-class SilentDialogs : public UserDialogs {
+class SilentDialogs : public ui::UserDialogs {
   public:
     std::optional<QString> openPath() override { return std::nullopt; }
     std::optional<QString> savePath() override { return std::nullopt; }
@@ -15,3 +17,5 @@ class SilentDialogs : public UserDialogs {
     void errorBox(const QString& text) override { lastError = text; }
     QString lastError;
 };
+
+}  // namespace dmg::test

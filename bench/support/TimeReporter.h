@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace dmg::test {
+
 // Keeps the real time of every benchmark by function name, to compare them after all have run:
 // the median where repetitions ran (aggregates come after the single runs), else the one run.
 class TimeReporter : public benchmark::ConsoleReporter {
@@ -21,3 +23,5 @@ class TimeReporter : public benchmark::ConsoleReporter {
     }
     std::map<std::string, double> realTime;
 };
+
+}  // namespace dmg::test

@@ -17,6 +17,8 @@
 
 namespace {
 
+using dmg::test::SilentDialogs;
+
 void BM_BareWindowShown(benchmark::State& state) {
     for (auto _ : state) {
         QWidget window;
@@ -59,7 +61,7 @@ int main(int argc, char** argv) {
     }
 
     benchmark::Initialize(&argc, argv);
-    TimeReporter reporter;
+    dmg::test::TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 

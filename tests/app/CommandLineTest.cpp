@@ -6,6 +6,7 @@
 
 #include "tests/support/QtTestSupport.h"
 
+namespace dmg::test {
 namespace {
 
 using Action = CommandLine::Action;
@@ -80,3 +81,4 @@ TEST(CommandLineTextTest, HelpNamesTheFileArgumentAndVersionTheVersion) {
 }
 
 }  // namespace
+}  // namespace dmg::test

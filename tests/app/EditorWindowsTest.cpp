@@ -13,6 +13,7 @@
 #include "tests/support/TestFiles.h"
 #include "ui/DamageGrid.h"
 
+namespace dmg::test {
 namespace {
 
 class StartUpOrderTest : public ::testing::Test {
@@ -93,3 +94,4 @@ TEST_F(StartUpOrderTest, ClosingASideWindowOnlyHidesIt) {
 }
 
 }  // namespace
+}  // namespace dmg::test

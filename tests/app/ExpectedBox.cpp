@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
         std::fputs("usage: dmg_expected_box <title> <text>\n", stderr);
         return 2;
     }
-    QtUserDialogs dialogs(arguments[1]);
+    dmg::ui::QtUserDialogs dialogs(arguments[1]);
     dialogs.message(arguments[2]);
     return 0;
 }

@@ -11,7 +11,10 @@
 #include "tests/support/TestFiles.h"
 #include "ui/QtUserDialogs.h"
 
+namespace dmg::test {
 namespace {
+
+using ui::QtUserDialogs;
 
 constexpr std::uint32_t kSignallingNaN = 0x7F800001;
 
@@ -49,3 +52,4 @@ TEST_F(OneBoxPerActionTest, HitBoxesWithAnUnreadableRecordShowsOneBox) {
 }
 
 }  // namespace
+}  // namespace dmg::test

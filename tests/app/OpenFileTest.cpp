@@ -16,9 +16,11 @@
 #include "tests/support/TestFiles.h"
 #include "ui/DamageGrid.h"
 
+namespace dmg::test {
 namespace {
 
 using dmg::Field;
+using ui::TForm1;
 
 // How a file reaches the editor: the load command's dialog, the command line or a drop.
 enum class Route { LoadCommand, CommandLine, Drop };
@@ -238,3 +240,4 @@ INSTANTIATE_TEST_SUITE_P(Drops, RefusedDropTest,
                                            Refused::PlainText, Refused::MoveOnly));
 
 }  // namespace
+}  // namespace dmg::test

@@ -14,6 +14,7 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestFiles.h"
 
+namespace dmg::test {
 namespace {
 
 // The thumb's rectangle as the slider's style lays it out for painting and for the mouse.
@@ -76,3 +77,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SliderCase>& info) { return info.param.name; });
 
 }  // namespace
+}  // namespace dmg::test

@@ -5,12 +5,16 @@
 #include "tests/support/TestFiles.h"
 #include "ui/UserDialogs.h"
 
+namespace dmg::test {
+
 // Creates the editor's windows from folder as the current folder, with both caption files in it.
-inline EditorWindows createWindowsWithCaptions(const dmg::test::TempFolder& folder,
+inline EditorWindows createWindowsWithCaptions(const TempFolder& folder,
                                                dmg::DamageDocument& document,
-                                               UserDialogs& dialogs) {
+                                               ui::UserDialogs& dialogs) {
     folder.write("DM Row Headers.txt", "rows\n");
     folder.write("DM Column Headers.txt", "columns\n");
     CurrentFolder current(qtPath(folder.path()));
     return createEditorWindows(document, dialogs);
 }
+
+}  // namespace dmg::test

@@ -5,7 +5,7 @@
 #include "ToolRun.h"
 #include "text/CellText.h"
 
-namespace dmg::cli::testing {
+namespace dmg::test {
 namespace {
 
 // What the grid shows: it fills every data cell from cellText.
@@ -93,4 +93,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace dmg::cli::testing
+}  // namespace dmg::test

@@ -2,7 +2,7 @@
 
 #include "ToolRun.h"
 
-namespace dmg::cli::testing {
+namespace dmg::test {
 namespace {
 
 constexpr int kPairs = 100;
@@ -65,4 +65,4 @@ TEST(ConcurrentUpdate, AnImportIntoItsBaseAndAScaleBothCount) {
 }
 
 }  // namespace
-}  // namespace dmg::cli::testing
+}  // namespace dmg::test

@@ -2,7 +2,7 @@
 
 #include "ToolRun.h"
 
-namespace dmg::cli::testing {
+namespace dmg::test {
 namespace {
 
 class DiffCommand : public ::testing::Test {
@@ -64,4 +64,4 @@ TEST_F(DiffCommand, AnUnreadableFileIsNamedAndExits2) {
 }
 
 }  // namespace
-}  // namespace dmg::cli::testing
+}  // namespace dmg::test

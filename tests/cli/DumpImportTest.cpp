@@ -2,7 +2,7 @@
 
 #include "ToolRun.h"
 
-namespace dmg::cli::testing {
+namespace dmg::test {
 namespace {
 
 // Every value kind that a text form could lose, signalling NaNs included.
@@ -123,4 +123,4 @@ TEST_F(DumpImport, ReplacesAnExistingOutput) {
 }
 
 }  // namespace
-}  // namespace dmg::cli::testing
+}  // namespace dmg::test

@@ -7,7 +7,7 @@
 
 #include "ToolRun.h"
 
-namespace dmg::cli::testing {
+namespace dmg::test {
 namespace {
 
 using namespace std::string_literals;
@@ -152,4 +152,4 @@ TEST(ImportLineEnds, ALastLineEndingInCrIsRead) {
 }
 
 }  // namespace
-}  // namespace dmg::cli::testing
+}  // namespace dmg::test

@@ -3,8 +3,10 @@
 #include "ToolRun.h"
 #include "cli/ImportCommand.h"
 
-namespace dmg::cli::testing {
+namespace dmg::test {
 namespace {
+
+using cli::kCsvSizeLimit;
 
 struct RejectCase {
     const char* name;
@@ -150,4 +152,4 @@ TEST_F(ImportInput, AShortBaseFailsWithTheSystemText) {
 }
 
 }  // namespace
-}  // namespace dmg::cli::testing
+}  // namespace dmg::test

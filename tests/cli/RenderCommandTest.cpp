@@ -6,7 +6,7 @@
 #include "hitbox/Canvas.h"
 #include "hitbox/HitBoxDrawing.h"
 
-namespace dmg::cli::testing {
+namespace dmg::test {
 namespace {
 
 // Boxes and points in every record group's colour, spread over all three views.
@@ -176,4 +176,4 @@ TEST(RenderCommand, NeedsAnOutputFile) {
 }
 
 }  // namespace
-}  // namespace dmg::cli::testing
+}  // namespace dmg::test

@@ -9,7 +9,7 @@
 
 #include "ToolRun.h"
 
-namespace dmg::cli::testing {
+namespace dmg::test {
 namespace {
 
 // What stands at the output's name before the render; every kind but a regular file is refused.
@@ -130,4 +130,4 @@ TEST(RenderOutput, DashWritesThePictureToStandardOutput) {
 }
 
 }  // namespace
-}  // namespace dmg::cli::testing
+}  // namespace dmg::test

@@ -5,7 +5,7 @@
 #include "ToolRun.h"
 #include "data/DamageDocument.h"
 
-namespace dmg::cli::testing {
+namespace dmg::test {
 namespace {
 
 // In-use and unused records alternate; the scalable fields hold values whose products round.
@@ -138,4 +138,4 @@ TEST(ScaleCommand, AFailureWithOutLeavesNoOut) {
 }
 
 }  // namespace
-}  // namespace dmg::cli::testing
+}  // namespace dmg::test

@@ -4,7 +4,7 @@
 
 #include "ToolRun.h"
 
-namespace dmg::cli::testing {
+namespace dmg::test {
 namespace {
 
 // How the second name of a.dat is made in the folder.
@@ -82,4 +82,4 @@ TEST(ScaleNamedTwiceMissing, TwoMissingNamesAreEachReported) {
 }
 
 }  // namespace
-}  // namespace dmg::cli::testing
+}  // namespace dmg::test

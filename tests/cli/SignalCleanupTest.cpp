@@ -8,7 +8,7 @@
 
 #include "ToolRun.h"
 
-namespace dmg::cli::testing {
+namespace dmg::test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -101,4 +101,4 @@ INSTANTIATE_TEST_SUITE_P(Table, SignalCleanup,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace dmg::cli::testing
+}  // namespace dmg::test

@@ -12,7 +12,7 @@
 
 extern char** environ;
 
-namespace dmg::cli::testing {
+namespace dmg::test {
 
 namespace {
 
@@ -142,4 +142,4 @@ DamageImage VariedImage() {
     return image;
 }
 
-}  // namespace dmg::cli::testing
+}  // namespace dmg::test

@@ -10,9 +10,7 @@
 #include "data/DamageImage.h"
 #include "tests/support/TempFolder.h"
 
-namespace dmg::cli::testing {
-
-using dmg::test::TempFolder;
+namespace dmg::test {
 
 struct ToolResult {
     int status = -1;  // the exit status; 128 + the signal when a signal ended the tool
@@ -73,4 +71,4 @@ inline constexpr std::uint32_t kNegativeZero = 0x80000000;
 inline constexpr std::uint32_t kSmallestDenormal = 0x00000001;
 inline constexpr std::uint32_t kLargestNegativeDenormal = 0x807FFFFF;
 
-}  // namespace dmg::cli::testing
+}  // namespace dmg::test

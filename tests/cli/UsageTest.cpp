@@ -2,7 +2,7 @@
 
 #include "ToolRun.h"
 
-namespace dmg::cli::testing {
+namespace dmg::test {
 namespace {
 
 struct UsageCase {
@@ -104,4 +104,4 @@ TEST(HelpAndVersion, GoToStandardOutputWithExit0) {
 }
 
 }  // namespace
-}  // namespace dmg::cli::testing
+}  // namespace dmg::test

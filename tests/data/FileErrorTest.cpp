@@ -4,7 +4,7 @@
 
 #include "data/FileError.h"
 
-namespace dmg {
+namespace dmg::test {
 namespace {
 
 struct ErrnoCase {
@@ -41,4 +41,4 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrnoCase{ELOOP, FileAccess::Writing, "Invalid filename"}));
 
 }  // namespace
-}  // namespace dmg
+}  // namespace dmg::test

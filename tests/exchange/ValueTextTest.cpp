@@ -6,8 +6,13 @@
 #include <cstdint>
 #include <string>
 
-namespace dmg::exchange {
+namespace dmg::test {
 namespace {
+
+using exchange::parseSingleText;
+using exchange::parseWholeNumber;
+using exchange::singleText;
+using exchange::ValueError;
 
 struct SingleCase {
     std::uint32_t bits;
@@ -93,4 +98,4 @@ TEST(WholeNumber, AcceptsTheRangeAndRefusesAllElse) {
 }
 
 }  // namespace
-}  // namespace dmg::exchange
+}  // namespace dmg::test

@@ -24,18 +24,18 @@
 #include "tests/properties/RandomImages.h"
 #include "tests/support/TempFolder.h"
 
-const char* const dmg::fuzz::kTargetName = "csv import";
+const char* const dmg::test::kTargetName = "csv import";
 
 namespace {
 
 using namespace dmg;
-using namespace dmg::robust;
+using namespace dmg::test;
 using dmg::test::Bytes;
 using dmg::test::Storage;
 using dmg::test::TempFolder;
 
-using dmg::fuzz::expect;
-using dmg::fuzz::fail;
+using dmg::test::expect;
+using dmg::test::fail;
 
 // Odd values in the base too: NaN payloads and infinities must survive the fields left out.
 const DamageImage& baseImage() {

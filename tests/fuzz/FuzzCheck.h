@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace dmg::fuzz {
+namespace dmg::test {
 
 // Each target defines the name its broken properties are reported under.
 extern const char* const kTargetName;
@@ -21,4 +21,4 @@ inline void expect(bool holds, const std::string& what) {
     }
 }
 
-}  // namespace dmg::fuzz
+}  // namespace dmg::test

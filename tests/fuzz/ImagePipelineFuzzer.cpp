@@ -27,18 +27,18 @@
 #include "tests/support/ModelFileSystem.h"
 #include "text/CellText.h"
 
-const char* const dmg::fuzz::kTargetName = "image pipeline";
+const char* const dmg::test::kTargetName = "image pipeline";
 
 namespace {
 
 using namespace dmg;
-using namespace dmg::robust;
+using namespace dmg::test;
 using dmg::test::ModelFileSystem;
 using hitbox::CornerKind;
 using hitbox::HitBoxView;
 
-using dmg::fuzz::expect;
-using dmg::fuzz::fail;
+using dmg::test::expect;
+using dmg::test::fail;
 
 // A step may fail only with these texts; anything else escaping it ends the run.
 template <typename Step>

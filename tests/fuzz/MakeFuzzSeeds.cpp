@@ -67,14 +67,14 @@ Tail smallWindowTail() {
 void writeImageSeeds(const fs::path& folder) {
     std::mt19937 random(2110);
     writeFile(folder / "zeros.dat", Bytes(dmg::kImageSize, 0));
-    const Bytes plain = imageBytes(dmg::robust::RandomImage(random, {}));
+    const Bytes plain = imageBytes(dmg::test::RandomImage(random, {}));
     writeFile(folder / "plain.dat", plain);
     writeFile(folder / "plain-small-window.dat", smallWindowTail().after(plain));
     writeFile(folder / "odd-values.dat",
-              imageBytes(dmg::robust::RandomImage(random, {.oddSingleShare = 0.1})));
-    writeFile(folder / "far-coordinates.dat",
-              smallWindowTail().after(
-                  imageBytes(dmg::robust::RandomImage(random, {.finiteRange = 2e5f}))));
+              imageBytes(dmg::test::RandomImage(random, {.oddSingleShare = 0.1})));
+    writeFile(
+        folder / "far-coordinates.dat",
+        smallWindowTail().after(imageBytes(dmg::test::RandomImage(random, {.finiteRange = 2e5f}))));
     writeFile(folder / "short.dat", Bytes(plain.begin(), plain.begin() + 300));
 }
 

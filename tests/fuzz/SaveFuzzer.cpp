@@ -15,13 +15,13 @@
 #include "tests/fuzz/FuzzCheck.h"
 #include "tests/support/ModelFileSystem.h"
 
-const char* const dmg::fuzz::kTargetName = "save";
+const char* const dmg::test::kTargetName = "save";
 
 namespace {
 
 using dmg::ImageBytes;
 using dmg::kImageSize;
-using dmg::fuzz::expect;
+using dmg::test::expect;
 using dmg::test::ModelFileSystem;
 
 const std::string kTarget = "/disk/target.dat";

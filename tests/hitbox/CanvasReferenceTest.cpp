@@ -15,8 +15,12 @@
 
 #include "hitbox/Canvas.h"
 
-namespace hitbox {
+namespace dmg::test {
 namespace {
+
+using hitbox::Canvas;
+using hitbox::CanvasState;
+using hitbox::Colour;
 
 QRgb OpaquePixel(Colour colour) {
     return qRgb(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
@@ -242,4 +246,4 @@ TEST(CanvasFormatTest, ImagesOfOtherDepthsAreRefused) {
 }
 
 }  // namespace
-}  // namespace hitbox
+}  // namespace dmg::test

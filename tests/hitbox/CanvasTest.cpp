@@ -10,12 +10,12 @@
 
 #include "PictureSupport.h"
 
-namespace hitbox {
+namespace dmg::test {
 namespace {
 
-using test::BoundsOf;
-using test::PixelAt;
-using test::PixelBounds;
+using hitbox::Canvas;
+using hitbox::CanvasState;
+using hitbox::Colour;
 
 constexpr Colour kPaper = 0x000000;
 constexpr Colour kInk = 0x0000FF;
@@ -218,4 +218,4 @@ TEST_F(CanvasTest, ImageWithoutPixelsTakesEveryCall) {
 }
 
 }  // namespace
-}  // namespace hitbox
+}  // namespace dmg::test

@@ -12,15 +12,20 @@
 #include "data/Error.h"
 #include "tests/support/ErrorText.h"
 
-namespace hitbox {
+namespace dmg::test {
 namespace {
 
-using test::BoundsOf;
-using test::Contains;
-using test::PixelAt;
-using test::PixelBounds;
-using test::Position;
-using test::PutRecord;
+using hitbox::Canvas;
+using hitbox::CanvasState;
+using hitbox::ClientSize;
+using hitbox::Colour;
+using hitbox::drawPicture;
+using hitbox::HitBoxView;
+using hitbox::kBlack;
+using hitbox::kSilver;
+using hitbox::kWhite;
+using hitbox::kYellow;
+using hitbox::ViewerState;
 
 constexpr Colour kRecord3Green = 0x00B400;
 constexpr Colour kRecord4Green = 0x00F000;
@@ -302,4 +307,4 @@ TEST_F(PictureTest, FailedPictureLeavesTheNextGridTwoPixelsWide) {
 }
 
 }  // namespace
-}  // namespace hitbox
+}  // namespace dmg::test

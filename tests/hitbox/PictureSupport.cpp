@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-namespace hitbox::test {
+namespace dmg::test {
+
+using hitbox::Colour;
 
 void PutRecord(dmg::DamageImage& image, int n, Position corner1, Position corner2, Position point,
                std::uint8_t inUse) {
@@ -45,4 +47,4 @@ bool Contains(const QImage& picture, Colour colour) {
     return BoundsOf(picture, colour).right >= 0;
 }
 
-}  // namespace hitbox::test
+}  // namespace dmg::test

@@ -6,7 +6,7 @@
 #include "data/DamageImage.h"
 #include "hitbox/Canvas.h"
 
-namespace hitbox::test {
+namespace dmg::test {
 
 struct Position {
     float x = 0;
@@ -19,7 +19,7 @@ void PutRecord(dmg::DamageImage& image, int n, Position corner1, Position corner
                std::uint8_t inUse = 1);
 
 // The pixel as 0xBBGGRR, to compare with the drawing's colours.
-Colour PixelAt(const QImage& picture, int x, int y);
+hitbox::Colour PixelAt(const QImage& picture, int x, int y);
 
 struct PixelBounds {
     int left = 0;
@@ -29,7 +29,7 @@ struct PixelBounds {
     bool operator==(const PixelBounds&) const = default;
 };
 // The smallest rectangle holding every pixel of the colour.
-PixelBounds BoundsOf(const QImage& picture, Colour colour);
-bool Contains(const QImage& picture, Colour colour);
+PixelBounds BoundsOf(const QImage& picture, hitbox::Colour colour);
+bool Contains(const QImage& picture, hitbox::Colour colour);
 
-}  // namespace hitbox::test
+}  // namespace dmg::test

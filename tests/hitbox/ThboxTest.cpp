@@ -7,69 +7,43 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
 #include <memory>
 #include <string>
 
 #include "PictureSupport.h"
+#include "ViewerFixture.h"
 #include "data/DamageDocument.h"
 #include "hitbox/HitBoxDrawing.h"
 #include "tests/support/QtTestSupport.h"
-#include "tests/support/ScriptedDialogs.h"
-#include "ui/DamageGrid.h"
 
+namespace dmg::test {
 namespace {
 
 using dmg::Field;
 using hitbox::CornerKind;
 using hitbox::HitBoxView;
-using hitbox::test::PixelAt;
-using hitbox::test::Position;
-using hitbox::test::PutRecord;
+using hitbox::Thbox;
 
-constexpr hitbox::Colour kRecord4Green = 0x00F000;
 constexpr std::uint32_t kQuietNaN = 0x7FC00000;
-constexpr Position kFarPoint{-10, -10, -10};
 
-class ViewerTest : public ::testing::Test {
+class ViewerTest : public ViewerFixture {
   protected:
-    void SetUp() override {
-        for (int n = 1; n <= dmg::kRecordCount; ++n) {
-            grid.setCell(0, n, QStringLiteral("Row %1").arg(n));
-        }
-        // At 500 x 500 and zoom 35 its first corner lies at column 264, row 186.
-        PutRecord(working(), 4, {1, 1, 7}, {3, -1, 0}, kFarPoint);
-        viewer = std::make_unique<Thbox>(document, grid, dialogs);
-    }
+    void SetUp() override { createViewer({1, 1, 7}); }
 
-    dmg::DamageImage& working() { return document.working(); }
-    float Single(int n, Field field) { return working().record(n).single(field); }
-
-    void Send(QEvent::Type type, int x, int y, Qt::MouseButton button, Qt::MouseButtons held) {
-        QMouseEvent event(type, QPointF(x, y), viewer->mapToGlobal(QPointF(x, y)), button, held,
-                          Qt::NoModifier);
-        QApplication::sendEvent(viewer.get(), &event);
-    }
     void Move(int x, int y, Qt::MouseButtons held = Qt::NoButton) {
-        Send(QEvent::MouseMove, x, y, Qt::NoButton, held);
+        Send(QEvent::MouseMove, {x, y}, Qt::NoButton, held);
     }
     void Press(int x, int y, Qt::MouseButton button = Qt::LeftButton) {
-        Send(QEvent::MouseButtonPress, x, y, button, button);
+        Send(QEvent::MouseButtonPress, {x, y}, button, button);
     }
     void Release(int x, int y, Qt::MouseButton button = Qt::LeftButton) {
-        Send(QEvent::MouseButtonRelease, x, y, button, Qt::NoButton);
+        Send(QEvent::MouseButtonRelease, {x, y}, button, Qt::NoButton);
     }
 
-    const hitbox::ViewerState& state() const { return viewer->viewerState(); }
     QString afind() const { return viewer->afind->text(); }
     QString dispxy() const { return viewer->dispxy->text(); }
-
-    dmg::DamageDocument document;
-    DamageGrid grid;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<Thbox> viewer;
 };
 
 TEST_F(ViewerTest, CreationSetsTheSliderToTheZoomValueAndDraws) {
@@ -326,3 +300,4 @@ TEST_F(ViewerTest, ShownWindowDrawsOnShowingAndOnResize) {
 }
 
 }  // namespace
+}  // namespace dmg::test

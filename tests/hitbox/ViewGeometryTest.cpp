@@ -9,12 +9,22 @@
 #include "data/Error.h"
 #include "tests/support/ErrorText.h"
 
-namespace hitbox {
+namespace dmg::test {
 namespace {
 
 using dmg::Field;
-using test::Position;
-using test::PutRecord;
+using hitbox::CornerKind;
+using hitbox::FindPoint;
+using hitbox::HitBoxView;
+using hitbox::ModelPoint;
+using hitbox::OriginX;
+using hitbox::OriginY;
+using hitbox::SelectedFields;
+using hitbox::SelectFields;
+using hitbox::ToModel;
+using hitbox::ToPixelX;
+using hitbox::ToPixelY;
+using hitbox::ViewerState;
 
 TEST(OriginTest, MidWidthAndTwoFifthsDown) {
     EXPECT_EQ(OriginX({500, 500}), 250);
@@ -150,4 +160,4 @@ TEST_F(FindPointTest, NaNInUseFailsWhenItIsComparedAgainst) {
 }
 
 }  // namespace
-}  // namespace hitbox
+}  // namespace dmg::test

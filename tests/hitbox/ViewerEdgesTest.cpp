@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QSlider>
 #include <QTest>
 #include <QWindow>
@@ -11,44 +10,21 @@
 #include <string>
 
 #include "PictureSupport.h"
+#include "ViewerFixture.h"
 #include "data/DamageDocument.h"
 #include "hitbox/Thbox.h"
 #include "tests/support/QtTestSupport.h"
-#include "tests/support/ScriptedDialogs.h"
-#include "ui/DamageGrid.h"
 
+namespace dmg::test {
 namespace {
 
 using dmg::Field;
 using hitbox::CornerKind;
-using hitbox::test::BoundsOf;
-using hitbox::test::PixelBounds;
-using hitbox::test::Position;
-using hitbox::test::PutRecord;
 
-constexpr hitbox::Colour kRecord4Green = 0x00F000;
-constexpr Position kFarPoint{-10, -10, -10};
-
-// A 500 x 500 viewer at zoom 35 (14 pixels a unit, origin at column 250, row 200) whose record 4
-// has its first corner at (1, 1), drawn at column 264, row 186.
-class ViewerEdgesTest : public ::testing::Test {
+// Record 4's first corner at (1, 1), drawn at column 264, row 186.
+class ViewerEdgesTest : public ViewerFixture {
   protected:
-    void SetUp() override {
-        for (int n = 1; n <= dmg::kRecordCount; ++n) {
-            grid.setCell(0, n, QStringLiteral("Row %1").arg(n));
-        }
-        PutRecord(working(), 4, {1, 1, 0}, {3, -1, 0}, kFarPoint);
-        viewer = std::make_unique<Thbox>(document, grid, dialogs);
-    }
-
-    dmg::DamageImage& working() { return document.working(); }
-    float Single(int n, Field field) { return working().record(n).single(field); }
-
-    void Send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
-        QMouseEvent event(type, QPointF(at), viewer->mapToGlobal(QPointF(at)), button, held,
-                          Qt::NoModifier);
-        QApplication::sendEvent(viewer.get(), &event);
-    }
+    void SetUp() override { createViewer({1, 1, 0}); }
 
     // Shown, so that mouse events travel the way the window system's do: to the control under
     // the mouse first.
@@ -58,13 +34,6 @@ class ViewerEdgesTest : public ::testing::Test {
         QApplication::processEvents();
     }
     QWindow* Window() const { return viewer->windowHandle(); }
-
-    const hitbox::ViewerState& state() const { return viewer->viewerState(); }
-
-    dmg::DamageDocument document;
-    DamageGrid grid;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<Thbox> viewer;
 };
 
 struct HalfCase {
@@ -195,3 +164,4 @@ TEST_F(ViewerEdgesTest, TheLabelShowsARowCaptionAsPlainText) {
 }
 
 }  // namespace
+}  // namespace dmg::test

@@ -16,7 +16,11 @@
 #include "text/AppDir.h"
 #include "text/CellText.h"
 
-namespace dmg::robust {
+namespace dmg::test {
+
+using ui::DamageGrid;
+using ui::GridRect;
+using ui::UserDialogs;
 
 namespace {
 
@@ -225,4 +229,4 @@ std::optional<std::string> GridWatch::firstMismatch(const DamageGrid& grid,
     return std::nullopt;
 }
 
-}  // namespace dmg::robust
+}  // namespace dmg::test

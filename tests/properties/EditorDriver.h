@@ -17,7 +17,7 @@
 #include "ui/DamageGrid.h"
 #include "ui/TForm1.h"
 
-namespace dmg::robust {
+namespace dmg::test {
 
 // The running editor as a user drives it: the main window and the viewer over one document,
 // every command through the button, slider, menu item or mouse event that a user would cause,
@@ -31,7 +31,7 @@ class EditorDriver {
     // nullopt answers the dialog with a cancel.
     void load(const std::optional<std::string>& path);
     void save(const std::optional<std::string>& path);
-    void scale(GridRect block, int percent);
+    void scale(ui::GridRect block, int percent);
     void resetFromMainWindow();
     void resetFromViewer();
 
@@ -58,8 +58,8 @@ class EditorDriver {
     EditorWindows windows_;
 
   public:
-    TForm1* const form;
-    Thbox* const viewer;
+    ui::TForm1* const form;
+    hitbox::Thbox* const viewer;
 
   private:
     void sendMouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held);
@@ -72,7 +72,7 @@ class GridWatch {
   public:
     // A description of the first data cell that differs, or nullopt. An image holding a
     // signalling NaN has no texts for all its cells: it is not checked, and skipped() says so.
-    std::optional<std::string> firstMismatch(const DamageGrid& grid, const DamageImage& image);
+    std::optional<std::string> firstMismatch(const ui::DamageGrid& grid, const DamageImage& image);
     int skipped() const { return skipped_; }
 
   private:
@@ -85,4 +85,4 @@ class GridWatch {
 
 bool HoldsSignallingNaN(const DamageImage& image);
 
-}  // namespace dmg::robust
+}  // namespace dmg::test

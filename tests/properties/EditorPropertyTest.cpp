@@ -13,12 +13,8 @@
 #include "tests/support/QtTestSupport.h"
 #include "tests/support/TempFolder.h"
 
-namespace dmg::robust {
+namespace dmg::test {
 namespace {
-
-using dmg::test::Bytes;
-using dmg::test::Storage;
-using dmg::test::TempFolder;
 
 using hitbox::CornerKind;
 using hitbox::HitBoxView;
@@ -184,4 +180,4 @@ INSTANTIATE_TEST_SUITE_P(Views, DragProperty,
                                           testing::Range(1u, 4u)));
 
 }  // namespace
-}  // namespace dmg::robust
+}  // namespace dmg::test

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace dmg::robust {
+namespace dmg::test {
 
 FramedPicture::FramedPicture(int width, int height)
     : frame_(width + 2 * kMargin, height + 2 * kMargin, QImage::Format_RGB32) {
@@ -45,4 +45,4 @@ bool FramedPicture::clientFullyPainted() const {
     return true;
 }
 
-}  // namespace dmg::robust
+}  // namespace dmg::test

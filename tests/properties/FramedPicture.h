@@ -4,7 +4,7 @@
 #include <QPoint>
 #include <optional>
 
-namespace dmg::robust {
+namespace dmg::test {
 
 // A client-sized picture whose pixels lie inside a larger image: it shares the larger image's
 // rows, so a pixel painted outside the client area lands in the margin around it (or beyond the
@@ -32,4 +32,4 @@ class FramedPicture {
     QImage client_;
 };
 
-}  // namespace dmg::robust
+}  // namespace dmg::test

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace dmg::robust {
+namespace dmg::test {
 
 namespace {
 
@@ -39,4 +39,4 @@ std::string Describe(const std::vector<FieldPlace>& places) {
     return text.empty() ? "no field" : text;
 }
 
-}  // namespace dmg::robust
+}  // namespace dmg::test

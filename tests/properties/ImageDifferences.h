@@ -6,7 +6,7 @@
 
 #include "data/DamageImage.h"
 
-namespace dmg::robust {
+namespace dmg::test {
 
 // A field of a record: record 1 to 30, grid column 1 to 22.
 struct FieldPlace {
@@ -25,4 +25,4 @@ ImageDifferences DifferencesBetween(const DamageImage& before, const DamageImage
 
 std::string Describe(const std::vector<FieldPlace>& places);
 
-}  // namespace dmg::robust
+}  // namespace dmg::test

@@ -11,12 +11,8 @@
 #include "tests/support/ErrorText.h"
 #include "tests/support/TempFolder.h"
 
-namespace dmg::robust {
+namespace dmg::test {
 namespace {
-
-using dmg::test::Bytes;
-using dmg::test::Storage;
-using dmg::test::TempFolder;
 
 Bytes randomBytes(std::mt19937& random, std::size_t size) {
     Bytes bytes(size);
@@ -74,4 +70,4 @@ TEST_P(LoadSaveProperty, ShortFileFailsAndLeavesImageAndFileAsTheyWere) {
 INSTANTIATE_TEST_SUITE_P(Seeds, LoadSaveProperty, testing::Range(1u, 21u));
 
 }  // namespace
-}  // namespace dmg::robust
+}  // namespace dmg::test

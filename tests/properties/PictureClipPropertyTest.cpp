@@ -11,7 +11,7 @@
 #include "hitbox/HitBoxDrawing.h"
 #include "tests/support/QtTestSupport.h"
 
-namespace dmg::robust {
+namespace dmg::test {
 namespace {
 
 class PictureClipProperty : public testing::TestWithParam<std::uint32_t> {};
@@ -60,4 +60,4 @@ TEST_P(PictureClipProperty, PictureNeverPaintsOutsideTheClientArea) {
 INSTANTIATE_TEST_SUITE_P(Seeds, PictureClipProperty, testing::Range(1u, 21u));
 
 }  // namespace
-}  // namespace dmg::robust
+}  // namespace dmg::test

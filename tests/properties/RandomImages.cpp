@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace dmg::robust {
+namespace dmg::test {
 
 int RandomBetween(std::mt19937& random, int low, int high) {
     return std::uniform_int_distribution<int>(low, high)(random);
@@ -59,4 +59,4 @@ DamageImage RandomImage(std::mt19937& random, const ImageRecipe& recipe) {
     return image;
 }
 
-}  // namespace dmg::robust
+}  // namespace dmg::test

@@ -5,7 +5,7 @@
 
 #include "data/DamageImage.h"
 
-namespace dmg::robust {
+namespace dmg::test {
 
 // What a random image holds. Every run draws from a seeded std::mt19937, so a failure repeats.
 struct ImageRecipe {
@@ -25,4 +25,4 @@ std::uint32_t OddSingleBits(std::mt19937& random);
 int RandomBetween(std::mt19937& random, int low, int high);
 bool RandomChance(std::mt19937& random, double share);
 
-}  // namespace dmg::robust
+}  // namespace dmg::test

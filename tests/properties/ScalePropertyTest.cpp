@@ -12,7 +12,7 @@
 #include "data/DamageDocument.h"
 #include "data/Error.h"
 
-namespace dmg::robust {
+namespace dmg::test {
 namespace {
 
 constexpr int kScaledColumns[] = {13, 14, 16, 18};
@@ -125,4 +125,4 @@ TEST_P(ScaleProperty, ChangesOnlyTheFourFieldsOfRecordsInUseInsideTheBlock) {
 INSTANTIATE_TEST_SUITE_P(Seeds, ScaleProperty, testing::Range(1u, 11u));
 
 }  // namespace
-}  // namespace dmg::robust
+}  // namespace dmg::test

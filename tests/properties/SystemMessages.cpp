@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace dmg::robust {
+namespace dmg::test {
 
 MessageList AllSystemMessages() {
     static constexpr MessageList kAll{
@@ -33,4 +33,4 @@ std::string AsErrorBoxText(std::string_view message) {
     return shown;
 }
 
-}  // namespace dmg::robust
+}  // namespace dmg::test

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace dmg::robust {
+namespace dmg::test {
 
 // The texts the system raises itself, written out here rather than taken from the code, so that
 // a changed or misspelt text in the code shows as a failure.
@@ -32,4 +32,4 @@ bool IsOneOf(std::string_view message, MessageList allowed);
 // The error box shows a message with a full stop after it when it ends above ".".
 std::string AsErrorBoxText(std::string_view message);
 
-}  // namespace dmg::robust
+}  // namespace dmg::test

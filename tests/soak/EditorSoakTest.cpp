@@ -19,12 +19,8 @@
 #include "tests/support/QtTestSupport.h"
 #include "tests/support/TempFolder.h"
 
-namespace dmg::robust {
+namespace dmg::test {
 namespace {
-
-using dmg::test::Bytes;
-using dmg::test::Storage;
-using dmg::test::TempFolder;
 
 using hitbox::CornerKind;
 using hitbox::HitBoxView;
@@ -333,4 +329,4 @@ TEST_F(EditorSoak, TenThousandCommandsKeepGridFilesAndMessagesRight) {
 }
 
 }  // namespace
-}  // namespace dmg::robust
+}  // namespace dmg::test

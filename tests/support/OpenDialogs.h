@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <functional>
 
+namespace dmg::test {
+
 // Runs examine on the open dialog of type T from inside the dialog's own event loop.
 template <typename T>
 void whenOpen(std::function<void(T&)> examine) {
@@ -49,3 +51,5 @@ class BoxCounter {
     QTimer timer_;
     int shown_ = 0;
 };
+
+}  // namespace dmg::test

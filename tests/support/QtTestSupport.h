@@ -8,6 +8,8 @@
 #include <memory>
 #include <ostream>
 
+namespace dmg::test {
+
 // One QApplication for the whole test program, created before the first test and destroyed
 // after the last, as widgets need it. Widget tests run headless unless told otherwise.
 class QtApplicationEnvironment : public ::testing::Environment {
@@ -30,7 +32,10 @@ class QtApplicationEnvironment : public ::testing::Environment {
 inline ::testing::Environment* const kQtApplicationEnvironment =
     ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
 
-// Readable failure messages for Qt's strings.
+}  // namespace dmg::test
+
+// Readable failure messages for Qt's strings. They stand beside QString, in the global
+// namespace, where the test framework's argument-dependent lookup finds them.
 inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
 }

@@ -10,10 +10,12 @@
 
 #include "ui/UserDialogs.h"
 
+namespace dmg::test {
+
 // The dialogs of a test: each file dialog answers with the next scripted path (nullopt is a
 // cancel; a dialog that opens with nothing scripted fails the test and cancels), and every
 // plain message and error box text is recorded in order.
-class ScriptedDialogs : public UserDialogs {
+class ScriptedDialogs : public ui::UserDialogs {
   public:
     std::deque<std::optional<QString>> openPaths;
     std::deque<std::optional<QString>> savePaths;
@@ -50,3 +52,5 @@ class ScriptedDialogs : public UserDialogs {
         return path;
     }
 };
+
+}  // namespace dmg::test

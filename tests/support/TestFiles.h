@@ -10,6 +10,8 @@
 
 #include "tests/support/TempFolder.h"
 
+namespace dmg::test {
+
 // A temporary folder's path as Qt spells it.
 inline QString qtPath(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
@@ -28,3 +30,5 @@ class CurrentFolder {
   private:
     QString previous_;
 };
+
+}  // namespace dmg::test

@@ -11,6 +11,7 @@
 #include "text/CaptionFile.h"
 #include "text/CaptionPlacer.h"
 
+namespace dmg::test {
 namespace {
 
 using Cells = std::vector<std::string>;
@@ -164,3 +165,4 @@ TEST(ByteOrderMarkTest, SkippedOnlyWhenWholeAndAtTheStart) {
 }
 
 }  // namespace
+}  // namespace dmg::test

@@ -11,6 +11,7 @@
 #include "data/Error.h"
 #include "text/CaptionFile.h"
 
+namespace dmg::test {
 namespace {
 
 using Cells = std::vector<std::string>;
@@ -209,3 +210,4 @@ TEST_F(CaptionFileTest, UnreadableFileCannotBeOpened) {
 }
 
 }  // namespace
+}  // namespace dmg::test

@@ -9,6 +9,7 @@
 #include "data/DamageImage.h"
 #include "data/Error.h"
 
+namespace dmg::test {
 namespace {
 
 struct ColumnCase {
@@ -90,3 +91,4 @@ TEST_F(CellTextTest, QuietNaNAndInfinityHaveTexts) {
 }
 
 }  // namespace
+}  // namespace dmg::test

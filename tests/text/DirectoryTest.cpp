@@ -9,6 +9,7 @@
 
 #include "text/AppDir.h"
 
+namespace dmg::test {
 namespace {
 
 struct DirectoryCase {
@@ -112,3 +113,4 @@ TEST_F(AppDirTest, LongPathIsNotTruncated) {
 }
 
 }  // namespace
+}  // namespace dmg::test

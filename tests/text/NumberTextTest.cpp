@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+namespace dmg::test {
 namespace {
 
 float floatFromBits(std::uint32_t bits) {
@@ -204,3 +205,4 @@ INSTANTIATE_TEST_SUITE_P(
                             "1329227995784915870000000000000000000.00"}));
 
 }  // namespace
+}  // namespace dmg::test

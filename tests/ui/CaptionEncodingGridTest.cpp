@@ -6,11 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "ShownGrid.h"
 #include "tests/support/QtTestSupport.h"
 #include "tests/support/TempFolder.h"
 #include "ui/DamageGrid.h"
 
+namespace dmg::test {
 namespace {
+
+using ui::DamageGrid;
 
 // One caption as a Windows-1252 file and as a UTF-8 file hold it.
 struct Spelling {
@@ -38,15 +42,8 @@ std::string fileOf(const std::vector<Spelling>& captions, std::string Spelling::
     return bytes;
 }
 
-class CaptionEncodingGridTest : public ::testing::Test {
+class CaptionEncodingGridTest : public ShownGridTest {
   protected:
-    void SetUp() override {
-        grid.resize(601, 225);
-        grid.setColWidth(0, 150);
-        grid.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
-    }
-
     // Loads the row captions from this file (the column captions stay plain) and returns the
     // caption column as drawn.
     QImage captionColumnOf(const std::string& rowCaptionBytes) {
@@ -56,8 +53,6 @@ class CaptionEncodingGridTest : public ::testing::Test {
         grid.LoadCaptions(folder.path(""));
         return grid.verticalHeader()->grab().toImage();
     }
-
-    DamageGrid grid;
 };
 
 TEST_F(CaptionEncodingGridTest, EitherEncodingDrawsTheSamePixels) {
@@ -83,3 +78,4 @@ TEST_F(CaptionEncodingGridTest, Windows1252CaptionsHaveTheirLetters) {
 }
 
 }  // namespace
+}  // namespace dmg::test

@@ -8,7 +8,11 @@
 
 #include "tests/support/QtTestSupport.h"
 
+namespace dmg::test {
 namespace {
+
+using ui::drawCellText;
+using ui::visibleCellText;
 
 constexpr int kImageWidth = 300;
 constexpr int kImageHeight = 30;
@@ -70,3 +74,4 @@ TEST(CellPaintingTest, AHugeTextDrawsLikeItsBeginning) {
 }
 
 }  // namespace
+}  // namespace dmg::test

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <optional>
 
+#include "ShownGrid.h"
 #include "data/Error.h"
 #include "tests/support/QtTestSupport.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -14,7 +15,13 @@
 #include "ui/CornerCell.h"
 #include "ui/ErrorGuard.h"
 
+namespace dmg::test {
 namespace {
+
+using ui::CornerCell;
+using ui::DamageGrid;
+using ui::GridRect;
+using ui::runGuarded;
 
 constexpr std::uint32_t kSignallingNaN = 0x7F800001;
 
@@ -211,18 +218,11 @@ TEST(DamageGridShapeTest, SizesSelectionAndEditingAreTheGrids) {
     EXPECT_EQ(grid.selection(), (GridRect{1, 1, 1, 1}));
 }
 
-class DamageGridMouseTest : public ::testing::Test {
+class DamageGridMouseTest : public ShownGridTest {
   protected:
-    void SetUp() override {
-        grid.resize(601, 225);
-        grid.setColWidth(0, 150);
-        grid.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
-    }
     QPoint centreOf(int column, int row) const {
         return grid.visualRect(grid.model()->index(row - 1, column - 1)).center();
     }
-    DamageGrid grid;
 };
 
 TEST_F(DamageGridMouseTest, AClickAndAShiftClickSelectOneBlockInGridCoordinates) {
@@ -328,3 +328,4 @@ TEST(FillGridTest, StopsAtASignallingNaNKeepingTheCellsBeforeIt) {
 }
 
 }  // namespace
+}  // namespace dmg::test

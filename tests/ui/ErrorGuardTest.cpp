@@ -8,7 +8,11 @@
 #include "tests/support/QtTestSupport.h"
 #include "tests/support/ScriptedDialogs.h"
 
+namespace dmg::test {
 namespace {
+
+using ui::errorBoxText;
+using ui::runGuarded;
 
 struct FullStopCase {
     const char* message;
@@ -71,3 +75,4 @@ TEST(RunGuardedTest, OtherExceptionsAreShownInsteadOfEndingTheProcess) {
 }
 
 }  // namespace
+}  // namespace dmg::test

@@ -13,7 +13,10 @@
 #include "tests/support/TestFiles.h"
 #include "ui/QtUserDialogs.h"
 
+namespace dmg::test {
 namespace {
+
+using ui::QtUserDialogs;
 
 // Texts with the characters Qt would take for markup; Linux file names may hold them all.
 const char* const kMarkupLikeTexts[] = {
@@ -145,3 +148,4 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, FileDialogTest,
                          });
 
 }  // namespace
+}  // namespace dmg::test

@@ -8,7 +8,11 @@
 #include "ui/CornerCell.h"
 #include "ui/DamageGrid.h"
 
+namespace dmg::test {
 namespace {
+
+using ui::CornerCell;
+using ui::DamageGrid;
 
 constexpr int kColumnWidth = 80;
 constexpr int kRowHeight = 20;
@@ -77,3 +81,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LinePixel>& info) { return info.param.name; });
 
 }  // namespace
+}  // namespace dmg::test

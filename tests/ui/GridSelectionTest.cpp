@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+#include "MainWindowFixture.h"
+#include "ShownGrid.h"
 #include "data/DamageDocument.h"
 #include "tests/support/QtTestSupport.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -15,15 +17,22 @@
 #include "ui/DamageGrid.h"
 #include "ui/TForm1.h"
 
-// Readable blocks in failure messages.
+// Readable blocks in failure messages, beside the block's type, where the test framework's
+// argument-dependent lookup finds them.
+namespace dmg::ui {
 static void PrintTo(const GridRect& block, std::ostream* out) {
     *out << "columns " << block.left << "-" << block.right << ", rows " << block.top << "-"
          << block.bottom;
 }
+}  // namespace dmg::ui
 
+namespace dmg::test {
 namespace {
 
 using dmg::Field;
+using ui::DamageGrid;
+using ui::GridRect;
+using ui::TForm1;
 
 // The cells the user sees highlighted, as one block; nullopt when none or not one block.
 std::optional<GridRect> highlighted(const DamageGrid& grid) {
@@ -119,10 +128,7 @@ class GridPressOutsideTest : public ::testing::TestWithParam<OutsideCase> {
   protected:
     void SetUp() override {
         // Large enough to show empty space below row 30 and right of column 22.
-        grid.resize(2200, 900);
-        grid.setColWidth(0, 150);
-        grid.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+        ASSERT_TRUE(showGrid(grid, {2200, 900}));
     }
     DamageGrid grid;
 };
@@ -209,27 +215,18 @@ dmg::DamageImage scalableImage() {
     return image;
 }
 
-class ChangeAfterAPressOutsideTest : public ::testing::TestWithParam<GridRect> {
+class ChangeAfterAPressOutsideTest : public MainWindowFixture,
+                                     public ::testing::WithParamInterface<GridRect> {
   protected:
     void SetUp() override {
-        startFolder.write("DM Row Headers.txt", "rows\n");
-        startFolder.write("DM Column Headers.txt", "columns\n");
-        CurrentFolder current(qtPath(startFolder.path()));
-        form = std::make_unique<TForm1>(document, dialogs);
+        createForm("rows\n", "columns\n");
         form->resize(1280, 900);
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        files.write("00damage.dat", scalableImage().bytes);
-        dialogs.openPaths.push_back(qtPath(files.path("00damage.dat")));
+        dialogs.openPaths.push_back(writeFile("00damage.dat", scalableImage().bytes));
         QTest::mouseClick(form->viewdmg, Qt::LeftButton);
         ASSERT_EQ(document.working(), scalableImage());
     }
-
-    dmg::test::TempFolder startFolder;
-    dmg::test::TempFolder files;
-    ScriptedDialogs dialogs;
-    dmg::DamageDocument document;
-    std::unique_ptr<TForm1> form;
 };
 
 TEST_P(ChangeAfterAPressOutsideTest, ScalesExactlyTheHighlightedBlock) {
@@ -260,3 +257,4 @@ INSTANTIATE_TEST_SUITE_P(Blocks, ChangeAfterAPressOutsideTest,
                                            GridRect{16, 2, 18, 4}));
 
 }  // namespace
+}  // namespace dmg::test

@@ -4,6 +4,7 @@
 
 #include "HandlerSnapshot.h"
 
+namespace dmg::test {
 namespace {
 
 // One image's bytes: begin and end of the same array.
@@ -51,3 +52,4 @@ TEST_F(HandlerEdgesFixture, FailedSaveLeavesGridTitleAndImagesAsTheyWere) {
 }
 
 }  // namespace
+}  // namespace dmg::test

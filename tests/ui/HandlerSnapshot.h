@@ -9,11 +9,14 @@
 #include <QTest>
 #include <memory>
 
+#include "MainWindowFixture.h"
 #include "data/DamageDocument.h"
 #include "tests/support/QtTestSupport.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestFiles.h"
 #include "ui/TForm1.h"
+
+namespace dmg::test {
 
 // What a failed command must leave as it was: every cell of the grid, the window's title and
 // both images.
@@ -27,13 +30,13 @@ struct HandlerSnapshot {
 
 inline void PrintTo(const HandlerSnapshot& snapshot, std::ostream* out) {
     *out << "title \"" << snapshot.title.toStdString() << "\", cells ";
-    PrintTo(snapshot.cells, out);
+    ::PrintTo(snapshot.cells, out);
 }
 
-inline HandlerSnapshot snapshotOf(const TForm1& form, const dmg::DamageDocument& document) {
+inline HandlerSnapshot snapshotOf(const ui::TForm1& form, const dmg::DamageDocument& document) {
     HandlerSnapshot snapshot{{}, form.windowTitle(), document.working(), document.loaded()};
-    for (int row = 0; row < DamageGrid::kRows; ++row) {
-        for (int column = 0; column < DamageGrid::kColumns; ++column) {
+    for (int row = 0; row < ui::DamageGrid::kRows; ++row) {
+        for (int column = 0; column < ui::DamageGrid::kColumns; ++column) {
             snapshot.cells << form.dmgdat->cell(column, row);
         }
     }
@@ -53,13 +56,10 @@ inline dmg::DamageImage scalableImage() {
 }
 
 // A main window created in a folder with both caption files.
-class HandlerEdgesFixture : public ::testing::Test {
+class HandlerEdgesFixture : public MainWindowFixture {
   protected:
     void SetUp() override {
-        startFolder.write("DM Row Headers.txt", "corner\nStart R1\nStart R2\n");
-        startFolder.write("DM Column Headers.txt", "Start corner\nStart C1\n");
-        CurrentFolder current(qtPath(startFolder.path()));
-        form = std::make_unique<TForm1>(document, dialogs);
+        createForm("corner\nStart R1\nStart R2\n", "Start corner\nStart C1\n");
         ASSERT_TRUE(dialogs.errors.isEmpty());
     }
 
@@ -72,15 +72,6 @@ class HandlerEdgesFixture : public ::testing::Test {
         QTest::mouseClick(form->apply, Qt::LeftButton);
         ASSERT_NE(document.working(), document.loaded());
     }
-
-    QString writeFile(const std::string& name, dmg::test::Bytes bytes) {
-        files.write(name, bytes);
-        return qtPath(files.path(name));
-    }
-
-    dmg::test::TempFolder startFolder;
-    dmg::test::TempFolder files;
-    ScriptedDialogs dialogs;
-    dmg::DamageDocument document;
-    std::unique_ptr<TForm1> form;
 };
+
+}  // namespace dmg::test

@@ -8,6 +8,7 @@
 #include "HandlerSnapshot.h"
 #include "text/AppDir.h"
 
+namespace dmg::test {
 namespace {
 
 TEST_F(HandlerEdgesFixture, LoadWithoutCaptionFilesLeavesGridTitleAndImagesAsTheyWere) {
@@ -31,3 +32,4 @@ TEST_F(HandlerEdgesFixture, LoadWithoutCaptionFilesLeavesGridTitleAndImagesAsThe
 }
 
 }  // namespace
+}  // namespace dmg::test

@@ -13,7 +13,10 @@
 #include "tests/support/QtTestSupport.h"
 #include "ui/QtUserDialogs.h"
 
+namespace dmg::test {
 namespace {
+
+using ui::QtUserDialogs;
 
 int visibleBoxes() {
     int count = 0;
@@ -150,3 +153,4 @@ TEST(OneBoxAtATimeTest, TwoErrorsOfOneActionShowOneBoxAndTheNextPressStartsAnAct
 }
 
 }  // namespace
+}  // namespace dmg::test

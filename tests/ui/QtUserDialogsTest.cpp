@@ -11,7 +11,10 @@
 #include "tests/support/QtTestSupport.h"
 #include "tests/support/TestFiles.h"
 
+namespace dmg::test {
 namespace {
+
+using ui::QtUserDialogs;
 
 struct BoxSeen {
     QString title;
@@ -79,3 +82,4 @@ TEST(QtUserDialogsTest, TheOpenDialogReturnsAMissingFilesPathAndNothingOnCancel)
 }
 
 }  // namespace
+}  // namespace dmg::test

@@ -14,9 +14,12 @@
 #include "tests/support/TestFiles.h"
 #include "text/AppDir.h"
 
+namespace dmg::test {
 namespace {
 
 using dmg::Field;
+using ui::GridRect;
+using ui::TForm1;
 
 constexpr std::uint32_t kSignallingNaN = 0x7F800001;
 
@@ -398,3 +401,4 @@ TEST_F(MainWindowTest, TheGridFollowsTheWindowsSize) {
 }
 
 }  // namespace
+}  // namespace dmg::test

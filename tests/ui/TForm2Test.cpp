@@ -15,7 +15,11 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "ui/TForm1.h"
 
+namespace dmg::test {
 namespace {
+
+using ui::TForm1;
+using ui::TForm2;
 
 struct ListLine {
     const char* left;
@@ -153,3 +157,4 @@ TEST_F(PlaneListTest, TypedTextSurvivesClosingAndShowingAgain) {
 }
 
 }  // namespace
+}  // namespace dmg::test
