@@ -3,6 +3,8 @@
 #include <QCommandLineParser>
 #include <QDir>
 
+namespace dmg::app {
+
 namespace {
 
 const char* const kProgramName = "dmgedit";
@@ -58,3 +60,5 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& startF
     }
     return line;
 }
+
+}  // namespace dmg::app

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <optional>
 
+namespace dmg::app {
+
 // What the editor's command line asks for: `dmgedit [FILE]`, `--help` or `--version`.
 struct CommandLine {
     enum class Action { Run, PrintHelp, PrintVersion, Refuse };
@@ -18,3 +20,5 @@ struct CommandLine {
 
 // Parses arguments (the program's name first) without touching the file system.
 CommandLine parseCommandLine(const QStringList& arguments, const QString& startFolder);
+
+}  // namespace dmg::app

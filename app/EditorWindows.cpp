@@ -13,6 +13,8 @@ using dmg::ui::TForm1;
 using dmg::ui::TForm2;
 using dmg::ui::UserDialogs;
 
+namespace dmg::app {
+
 namespace {
 
 // Closing a side window only hides it and must not keep the application alive.
@@ -57,3 +59,5 @@ void openFilesFromOutside(TForm1& form1, UserDialogs& dialogs, const std::option
         QTimer::singleShot(0, &form1, [open, path = *file] { open(path); });
     }
 }
+
+}  // namespace dmg::app

@@ -10,6 +10,8 @@
 #include "ui/TForm2.h"
 #include "ui/UserDialogs.h"
 
+namespace dmg::app {
+
 // The three windows of the editor. They live for the whole run; a side window that is closed
 // is only hidden. Destroyed in reverse order, so the viewer goes before the grid it reads.
 struct EditorWindows {
@@ -32,3 +34,5 @@ void showMainWindow(dmg::ui::TForm1& form1);
 // message loop runs, and every file dropped on the main window.
 void openFilesFromOutside(dmg::ui::TForm1& form1, dmg::ui::UserDialogs& dialogs,
                           const std::optional<QString>& file);
+
+}  // namespace dmg::app

@@ -7,11 +7,13 @@
 #include <QUrl>
 #include <QWidget>
 
+namespace dmg::app {
+
 namespace {
 
 // A drag that offers no copy is refused: accepting a move would let the source delete the file.
 bool acceptAsCopy(QDropEvent& event) {
-    if (!(event.possibleActions() & Qt::CopyAction) || !DroppedFile(*event.mimeData())) {
+    if (!(event.possibleActions() & Qt::CopyAction) || !droppedFile(*event.mimeData())) {
         event.ignore();
         return false;
     }
@@ -35,7 +37,7 @@ class FileDropFilter : public QObject {
                 auto& drop = *static_cast<QDropEvent*>(event);
                 if (acceptAsCopy(drop)) {
                     QTimer::singleShot(
-                        0, this, [this, path = *DroppedFile(*drop.mimeData())] { open_(path); });
+                        0, this, [this, path = *droppedFile(*drop.mimeData())] { open_(path); });
                 }
                 return true;
             }
@@ -50,7 +52,7 @@ class FileDropFilter : public QObject {
 
 }  // namespace
 
-std::optional<QString> DroppedFile(const QMimeData& data) {
+std::optional<QString> droppedFile(const QMimeData& data) {
     const QList<QUrl> urls = data.urls();
     if (urls.size() != 1 || !urls.front().isLocalFile()) {
         return std::nullopt;
@@ -66,3 +68,5 @@ void acceptFileDrops(QWidget& window, std::function<void(const QString&)> open) 
     window.setAcceptDrops(true);
     window.installEventFilter(new FileDropFilter(window, std::move(open)));
 }
+
+}  // namespace dmg::app

@@ -6,6 +6,8 @@
 #include <QStyle>
 #include <system_error>
 
+namespace dmg::app {
+
 FontConfigurationLoad::FontConfigurationLoad() {
     try {
         // fontconfig's first load is safe from any thread; a later FcInit finds it done.
@@ -29,3 +31,5 @@ void loadStockIcons() {
     // The icon is cached with the theme; the Reset button's own look-up then finds both.
     QApplication::style()->standardIcon(QStyle::SP_DialogCancelButton);
 }
+
+}  // namespace dmg::app

@@ -2,6 +2,8 @@
 
 #include <thread>
 
+namespace dmg::app {
+
 // Work of the start-up that no window's creation order depends on, begun early so that the main
 // window shows sooner. Measuring the first text reads the system's font configuration, about a
 // third of the start-up's work: FontConfigurationLoad reads it on a second thread while the main
@@ -24,3 +26,5 @@ class FontConfigurationLoad {
 // Looks up the stock icons the main window uses, reading the icon theme's index once, so that
 // this can run while the font configuration loads. Needs the application object.
 void loadStockIcons();
+
+}  // namespace dmg::app

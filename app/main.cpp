@@ -12,6 +12,15 @@
 #include "text/AppDir.h"
 #include "ui/QtUserDialogs.h"
 
+using dmg::app::CommandLine;
+using dmg::app::createEditorWindows;
+using dmg::app::EditorWindows;
+using dmg::app::FontConfigurationLoad;
+using dmg::app::loadStockIcons;
+using dmg::app::openFilesFromOutside;
+using dmg::app::parseCommandLine;
+using dmg::app::showMainWindow;
+
 namespace {
 
 // The running executable's path, or the name it was started by where the system will not say.

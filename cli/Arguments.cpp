@@ -24,7 +24,7 @@ bool looksLikeOption(std::string_view arg) {
 
 }  // namespace
 
-Arguments Arguments::Parse(std::span<const std::string> args,
+Arguments Arguments::parse(std::span<const std::string> args,
                            std::span<const KnownOption> options) {
     Arguments parsed;
     bool optionsEnded = false;

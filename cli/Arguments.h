@@ -25,7 +25,7 @@ struct KnownOption {
 // "--name value" or "--name=value") and positionals; "--" ends the options.
 class Arguments {
   public:
-    static Arguments Parse(std::span<const std::string> args, std::span<const KnownOption> options);
+    static Arguments parse(std::span<const std::string> args, std::span<const KnownOption> options);
 
     bool has(std::string_view option) const;
     std::optional<std::string> value(std::string_view option) const;

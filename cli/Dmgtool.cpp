@@ -51,7 +51,7 @@ bool outputFailed(std::ostream& out, std::ostream& err) {
 int runCommand(const Command& command, std::span<const std::string> args, std::ostream& out,
                std::ostream& err) {
     try {
-        const Arguments parsed = Arguments::Parse(args, command.options);
+        const Arguments parsed = Arguments::parse(args, command.options);
         const int status = command.run(parsed, out, err);
         return outputFailed(out, err) ? command.errorStatus : status;
     } catch (const UsageError& fault) {

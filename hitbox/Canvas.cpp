@@ -50,7 +50,7 @@ constexpr long double kFullTurn = 2 * std::numbers::pi_v<long double>;
 
 // Whether the pixel centre (dx, dy) lies in the ellipse of radii (a, b), everything doubled.
 template <typename T>
-bool InsideEllipse(std::int64_t dx, std::int64_t dy, std::int64_t a, std::int64_t b,
+bool insideEllipse(std::int64_t dx, std::int64_t dy, std::int64_t a, std::int64_t b,
                    bool strictly) {
     const T x = dx;
     const T y = dy;
@@ -86,8 +86,8 @@ class EllipseStroke {
   private:
     template <typename T>
     bool coversIn(std::int64_t dx, std::int64_t dy) const {
-        return InsideEllipse<T>(dx, dy, outerA_, outerB_, false) &&
-               !(hasHole_ && InsideEllipse<T>(dx, dy, innerA_, innerB_, true));
+        return insideEllipse<T>(dx, dy, outerA_, outerB_, false) &&
+               !(hasHole_ && insideEllipse<T>(dx, dy, innerA_, innerB_, true));
     }
 
     std::int64_t outerA_;

@@ -20,7 +20,7 @@ constexpr double kInt32Lowest = std::numeric_limits<std::int32_t>::min();
 constexpr double kInt32Highest = std::numeric_limits<std::int32_t>::max();
 
 // Records 5 to 8 compute a value wider than 24 bits; only its low 24 bits name a colour.
-Colour BoxColour(std::int32_t n) {
+Colour boxColour(std::int32_t n) {
     if (n <= 4) {
         return static_cast<Colour>(checkedMul(checkedMul(n, 60), 0x100));
     }
@@ -43,7 +43,7 @@ Colour BoxColour(std::int32_t n) {
 // single times a factor below 2^11 is exact in double precision, so a whole product in the
 // 32-bit range is the answer as it stands: only a fraction, a product out of range or a value
 // that is no number takes the rounding with its errors.
-std::int32_t Scaled(const dmg::DamageRecordView& record, dmg::Field field, std::int32_t factor) {
+std::int32_t scaled(const dmg::DamageRecordView& record, dmg::Field field, std::int32_t factor) {
     const long double value = record.singleAsNumber(field);
     const double product = static_cast<double>(value) * factor;
     if (product >= kInt32Lowest && product <= kInt32Highest) {
@@ -55,25 +55,25 @@ std::int32_t Scaled(const dmg::DamageRecordView& record, dmg::Field field, std::
     return dmg::roundToInt32(value * factor);
 }
 
-void DrawScaledBox(Canvas& canvas, const dmg::DamageRecordView& record, FieldPair first,
+void drawScaledBox(Canvas& canvas, const dmg::DamageRecordView& record, FieldPair first,
                    FieldPair second, std::int32_t firstFactor, std::int32_t secondFactor,
                    std::int32_t unitPixels, ClientSize client) {
-    const std::int32_t firstH = Scaled(record, first.horizontal, firstFactor);
-    const std::int32_t firstV = Scaled(record, first.vertical, firstFactor);
-    const std::int32_t secondH = Scaled(record, second.horizontal, secondFactor);
-    const std::int32_t secondV = Scaled(record, second.vertical, secondFactor);
+    const std::int32_t firstH = scaled(record, first.horizontal, firstFactor);
+    const std::int32_t firstV = scaled(record, first.vertical, firstFactor);
+    const std::int32_t secondH = scaled(record, second.horizontal, secondFactor);
+    const std::int32_t secondV = scaled(record, second.vertical, secondFactor);
     DrawBox(canvas, unitPixels, client, firstH, firstV, secondH, secondV);
 }
 
-void DrawRecord(Canvas& canvas, const dmg::DamageRecordView& record, std::int32_t n,
+void drawRecord(Canvas& canvas, const dmg::DamageRecordView& record, std::int32_t n,
                 const ViewerState& state, ClientSize client) {
-    canvas.SetPenColor(BoxColour(n));
-    DrawScaledBox(canvas, record, fieldPairOf(state.currentView, CornerKind::FirstCorner),
+    canvas.SetPenColor(boxColour(n));
+    drawScaledBox(canvas, record, fieldPairOf(state.currentView, CornerKind::FirstCorner),
                   fieldPairOf(state.currentView, CornerKind::SecondCorner), kCornerScale,
                   kCornerScale, state.unitPixels, client);
     canvas.SetPenColor(kWhite);
     const FieldPair point = fieldPairOf(state.currentView, CornerKind::Point);
-    DrawScaledBox(canvas, record, point, point, kMarkerNearScale, kMarkerFarScale, state.unitPixels,
+    drawScaledBox(canvas, record, point, point, kMarkerNearScale, kMarkerFarScale, state.unitPixels,
                   client);
 }
 
@@ -139,7 +139,7 @@ void drawPicture(Canvas& canvas, const dmg::DamageImage& image, ViewerState& sta
     for (std::int32_t n = 1; n <= dmg::kRecordCount; ++n) {
         const dmg::DamageRecordView record = image.record(n);
         if (record.isInUse()) {
-            DrawRecord(canvas, record, n, state, client);
+            drawRecord(canvas, record, n, state, client);
         }
     }
     canvas.SetPenWidth(1);

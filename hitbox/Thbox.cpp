@@ -32,18 +32,18 @@ constexpr int kClientWidth = 500;
 constexpr int kClientHeight = 500;
 constexpr int kScaleDesignedPosition = 1;
 
-QString FixedText(double value) {
+QString fixedText(double value) {
     return QString::fromStdString(dmg::FloatToFixed(value, 5, 2));
 }
 
-QString StatusLine(hitbox::ModelPoint p, int X, int Y, const QString& tail) {
-    return QStringLiteral(" X :") + FixedText(p.h) + QStringLiteral(" Y :") + FixedText(p.v) +
+QString statusLine(hitbox::ModelPoint p, int X, int Y, const QString& tail) {
+    return QStringLiteral(" X :") + fixedText(p.h) + QStringLiteral(" Y :") + fixedText(p.v) +
            QStringLiteral(" rx: ") + QString::number(X) + QStringLiteral("  ry: ") +
            QString::number(Y) + tail;
 }
 
 // The drawing functions name colours as 0xBBGGRR.
-QColor WindowColour(hitbox::Colour colour) {
+QColor windowColour(hitbox::Colour colour) {
     return QColor(hitbox::toPixel(colour));
 }
 
@@ -127,7 +127,7 @@ void Thbox::FormMouseMove(int X, int Y) {
     const hitbox::ModelPoint p = hitbox::ToModel(X, Y, state_.unitPixels, client());
     const int found = hitbox::FindPoint(p.h, p.v, document_.working(), state_);
     const QString tail = found != -1 ? QStringLiteral(" Found :") + rowCaption(found) : QString();
-    dispxy->setText(StatusLine(p, X, Y, tail));
+    dispxy->setText(statusLine(p, X, Y, tail));
     if (state_.editRecord != -1) {
         hitbox::SelectedFields fields = hitbox::SelectFields(
             document_.working(), state_.currentView, state_.editKind, state_.editRecord);
@@ -149,7 +149,7 @@ void Thbox::FormMouseDown(int X, int Y) {
 }
 
 void Thbox::drawitClick() {
-    showWindowColour(WindowColour(hitbox::kSilver));
+    showWindowColour(windowColour(hitbox::kSilver));
     if (picture_.size() != size()) {
         picture_ = QImage(size(), QImage::Format_RGB32);
     }

@@ -19,7 +19,7 @@ using dmg::Field;
 constexpr long double kPickTolerance = 0.1L;
 
 // An ordered comparison with a NaN is an invalid operation, as on the x87.
-bool IsWithinReach(double coordinate, long double field) {
+bool isWithinReach(double coordinate, long double field) {
     if (std::isnan(field)) {
         throw dmg::Error(dmg::msg::kInvalidFloat);
     }
@@ -95,8 +95,8 @@ int FindPoint(double h, double v, const dmg::DamageImage& image, ViewerState& st
              {CornerKind::FirstCorner, CornerKind::SecondCorner, CornerKind::Point}) {
             const FieldPair pair = fieldPairOf(state.currentView, kind);
             // The vertical field is read only when the horizontal one is within reach.
-            if (IsWithinReach(h, record.singleAsNumber(pair.horizontal)) &&
-                IsWithinReach(v, record.singleAsNumber(pair.vertical))) {
+            if (isWithinReach(h, record.singleAsNumber(pair.horizontal)) &&
+                isWithinReach(v, record.singleAsNumber(pair.vertical))) {
                 result = n;
                 state.foundRecord = n;
                 state.foundKind = kind;

@@ -17,6 +17,10 @@
 
 namespace {
 
+using dmg::app::createEditorWindows;
+using dmg::app::EditorWindows;
+using dmg::app::showMainWindow;
+
 using dmg::test::SilentDialogs;
 
 void BM_BareWindowShown(benchmark::State& state) {

@@ -9,6 +9,9 @@
 namespace dmg::test {
 namespace {
 
+using app::CommandLine;
+using app::parseCommandLine;
+
 using Action = CommandLine::Action;
 
 struct LineCase {

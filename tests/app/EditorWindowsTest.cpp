@@ -16,6 +16,10 @@
 namespace dmg::test {
 namespace {
 
+using app::createEditorWindows;
+using app::EditorWindows;
+using app::showMainWindow;
+
 class StartUpOrderTest : public ::testing::Test {
   protected:
     void startWithCaptions(bool present) {

@@ -14,6 +14,9 @@
 namespace dmg::test {
 namespace {
 
+using app::EditorWindows;
+using app::showMainWindow;
+
 using ui::QtUserDialogs;
 
 constexpr std::uint32_t kSignallingNaN = 0x7F800001;

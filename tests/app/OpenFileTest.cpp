@@ -19,6 +19,10 @@
 namespace dmg::test {
 namespace {
 
+using app::createEditorWindows;
+using app::EditorWindows;
+using app::openFilesFromOutside;
+
 using dmg::Field;
 using ui::TForm1;
 

@@ -17,6 +17,8 @@
 namespace dmg::test {
 namespace {
 
+using app::EditorWindows;
+
 // The thumb's rectangle as the slider's style lays it out for painting and for the mouse.
 QRect thumbOf(const QSlider& slider) {
     QStyleOptionSlider option;

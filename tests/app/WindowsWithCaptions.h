@@ -7,6 +7,9 @@
 
 namespace dmg::test {
 
+using app::createEditorWindows;
+using app::EditorWindows;
+
 // Creates the editor's windows from folder as the current folder, with both caption files in it.
 inline EditorWindows createWindowsWithCaptions(const TempFolder& folder,
                                                dmg::DamageDocument& document,

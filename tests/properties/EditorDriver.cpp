@@ -18,6 +18,10 @@
 
 namespace dmg::test {
 
+using app::createEditorWindows;
+using app::EditorWindows;
+using app::showMainWindow;
+
 using ui::DamageGrid;
 using ui::GridRect;
 using ui::UserDialogs;

@@ -19,6 +19,8 @@
 
 namespace dmg::test {
 
+using app::EditorWindows;
+
 // The running editor as a user drives it: the main window and the viewer over one document,
 // every command through the button, slider, menu item or mouse event that a user would cause,
 // so that each handler runs under the error guard and its errors land in dialogs.errors.
