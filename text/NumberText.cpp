@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <utility>
 
-#include "Decimal.h"
-#include "ExactDecimal.h"
 #include "ExtendedValue.h"
+#include "OwnDigits.h"
+#include "ShortDecimal.h"
 
 namespace dmg {
 
@@ -18,9 +18,6 @@ constexpr std::uint8_t kIntCellWidth = 4;
 constexpr std::uint8_t kCellWidth = 10;
 constexpr std::uint8_t kCellDecimals = 2;
 constexpr int kMaxDecimals = 216;
-constexpr int kOwnDecimalPlaces = 17;  // for magnitudes below 10
-// For magnitudes of 10 and more; always 18, never the 19th that some magnitudes could keep.
-constexpr int kOwnSignificantDigits = 18;
 constexpr int kMinExponentFormDigits = 2;
 constexpr int kMaxExponentFormDigits = 18;
 constexpr std::size_t kExponentDigits = 4;
@@ -46,22 +43,9 @@ std::string padAndCut(std::string text, std::uint8_t width) {
     return text;
 }
 
-// The digits the value owns; every later position reads as "0".
-Decimal ownDigits(const ExtendedValue& x) {
-    Decimal digits = ExactDecimal(x.significand, x.binaryExponent);
-    if (digits.isZero()) {
-        return digits;
-    }
-    const int leading = digits.leadingPower();
-    const int lastOwnPower =
-        leading <= 0 ? -kOwnDecimalPlaces : leading - (kOwnSignificantDigits - 1);
-    digits.roundAt(lastOwnPower, Rounding::NearestEven);
-    return digits;
-}
-
 std::string fixedText(const ExtendedValue& x, int decimals) {
-    Decimal magnitude = ownDigits(x);
-    magnitude.roundAt(-decimals, Rounding::HalfAwayFromZero);
+    ShortDecimal magnitude = ownDigits(x);
+    magnitude.roundHalfAwayAt(-decimals);
 
     std::string text = x.negative ? "-" : "";
     if (magnitude.isZero() || magnitude.leadingPower() < 0) {
@@ -83,8 +67,8 @@ std::string fixedText(const ExtendedValue& x, int decimals) {
 std::string exponentText(const ExtendedValue& x, std::uint8_t width) {
     const int significant =
         std::clamp(width - kExponentFormOverhead, kMinExponentFormDigits, kMaxExponentFormDigits);
-    Decimal magnitude = ownDigits(x);
-    magnitude.roundAt(magnitude.leadingPower() - (significant - 1), Rounding::HalfAwayFromZero);
+    ShortDecimal magnitude = ownDigits(x);
+    magnitude.roundHalfAwayAt(magnitude.leadingPower() - (significant - 1));
     const int exponent = magnitude.leadingPower();  // after a carry into a new leading digit
 
     std::string text = x.negative ? "-" : " ";

@@ -1,0 +1,59 @@
+#include "ShortDecimal.h"
+
+#include "PowersOfTen.h"
+
+namespace dmg {
+
+namespace {
+
+// Past the 20th place every digit of a 64-bit value is a leading zero.
+constexpr int kMaxDigits = 20;
+
+}  // namespace
+
+int ShortDecimal::leadingPower() const {
+    return exponent_ + decimalDigitCount(digits_) - 1;
+}
+
+char ShortDecimal::digitAt(int power) const {
+    // Widened: the places asked for reach some 16 500 below the digits for the smallest values.
+    const long long place = static_cast<long long>(power) - exponent_;
+    if (place < 0 || place >= kMaxDigits) {
+        return '0';
+    }
+    const auto shifted = static_cast<std::uint64_t>(digits_ / kPowersOfTen[place]);
+    return static_cast<char>('0' + shifted % 10);
+}
+
+void ShortDecimal::roundHalfAwayAt(int power) {
+    if (exponent_ >= power) {
+        return;
+    }
+    const long long dropCount = static_cast<long long>(power) - exponent_;
+    if (dropCount >= kMaxDigits) {
+        digits_ = 0;  // the first digit dropped is a leading zero: below half
+    } else {
+        const auto unit = static_cast<std::uint64_t>(kPowersOfTen[dropCount]);
+        const std::uint64_t kept = digits_ / unit;
+        digits_ = kept + (digits_ % unit >= unit / 2 ? 1 : 0);
+    }
+    exponent_ = power;
+}
+
+bool ShortDecimal::operator==(const ShortDecimal& other) const {
+    if (isZero() || other.isZero()) {
+        return isZero() && other.isZero();
+    }
+    if (leadingPower() != other.leadingPower()) {
+        return false;
+    }
+    const int last = exponent_ < other.exponent_ ? exponent_ : other.exponent_;
+    for (int power = leadingPower(); power >= last; --power) {
+        if (digitAt(power) != other.digitAt(power)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace dmg
