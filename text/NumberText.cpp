@@ -1,9 +1,10 @@
 #include "NumberText.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdlib>
-#include <utility>
+#include <string_view>
 
 #include "ExtendedValue.h"
 #include "OwnDigits.h"
@@ -23,67 +24,85 @@ constexpr int kMaxExponentFormDigits = 18;
 constexpr std::size_t kExponentDigits = 4;
 constexpr int kExponentFormOverhead = 8;  // sign, point, E, exponent sign, four exponent digits
 
-// Digits by hand: the texts must never depend on the C locale.
-std::string decimalDigits(std::uint32_t value) {
-    std::string reversed;
-    do {
-        reversed.push_back(static_cast<char>('0' + value % 10));
-        value /= 10;
-    } while (value != 0);
-    return std::string(reversed.rbegin(), reversed.rend());
-}
-
-std::string padAndCut(std::string text, std::uint8_t width) {
-    if (text.size() < width) {
-        text.insert(0, width - text.size(), ' ');
+// A text built in place, without an allocation for each character: the longest is a sign, 37
+// integer digits, the point and 216 decimals.
+class TextBuffer {
+  public:
+    void append(char c) { chars_[size_++] = c; }
+    void append(std::string_view text) {
+        std::copy(text.begin(), text.end(), chars_.begin() + size_);
+        size_ += text.size();
     }
-    if (text.size() > kTextLimit) {
-        text.resize(kTextLimit);
-    }
-    return text;
-}
 
-std::string fixedText(const ExtendedValue& x, int decimals) {
+    // Digits by hand, at least minimumCount of them: the texts must never depend on the C locale.
+    void appendDigits(std::uint32_t value, std::size_t minimumCount) {
+        std::array<char, 10> reversed;
+        std::size_t count = 0;
+        do {
+            reversed[count++] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value != 0);
+        for (; count < minimumCount; --minimumCount) {
+            append('0');
+        }
+        while (count > 0) {
+            append(reversed[--count]);
+        }
+    }
+
+    // Right-aligned by leading blanks and cut to its first 80 characters.
+    std::string paddedAndCut(std::uint8_t width) const {
+        const std::size_t padding = size_ < width ? width - size_ : 0;
+        std::string text(std::min(padding + size_, kTextLimit), ' ');
+        if (padding < text.size()) {
+            std::copy_n(chars_.begin(), text.size() - padding, text.begin() + padding);
+        }
+        return text;
+    }
+
+  private:
+    std::array<char, 264> chars_;
+    std::size_t size_ = 0;
+};
+
+void appendFixed(TextBuffer& text, const ExtendedValue& x, int decimals) {
     ShortDecimal magnitude = ownDigits(x);
     magnitude.roundHalfAwayAt(-decimals);
 
-    std::string text = x.negative ? "-" : "";
+    if (x.negative) {
+        text.append('-');
+    }
     if (magnitude.isZero() || magnitude.leadingPower() < 0) {
-        text += '0';
+        text.append('0');
     } else {
         for (int power = magnitude.leadingPower(); power >= 0; --power) {
-            text += magnitude.digitAt(power);
+            text.append(magnitude.digitAt(power));
         }
     }
     if (decimals > 0) {
-        text += '.';
+        text.append('.');
         for (int power = -1; power >= -decimals; --power) {
-            text += magnitude.digitAt(power);
+            text.append(magnitude.digitAt(power));
         }
     }
-    return text;
 }
 
-std::string exponentText(const ExtendedValue& x, std::uint8_t width) {
+void appendExponentForm(TextBuffer& text, const ExtendedValue& x, std::uint8_t width) {
     const int significant =
         std::clamp(width - kExponentFormOverhead, kMinExponentFormDigits, kMaxExponentFormDigits);
     ShortDecimal magnitude = ownDigits(x);
     magnitude.roundHalfAwayAt(magnitude.leadingPower() - (significant - 1));
     const int exponent = magnitude.leadingPower();  // after a carry into a new leading digit
 
-    std::string text = x.negative ? "-" : " ";
-    text += magnitude.digitAt(exponent);
-    text += '.';
+    text.append(x.negative ? '-' : ' ');
+    text.append(magnitude.digitAt(exponent));
+    text.append('.');
     for (int power = exponent - 1; power > exponent - significant; --power) {
-        text += magnitude.digitAt(power);
+        text.append(magnitude.digitAt(power));
     }
-    text += 'E';
-    text += exponent < 0 ? '-' : '+';
-    std::string exponentDigits = decimalDigits(static_cast<std::uint32_t>(std::abs(exponent)));
-    if (exponentDigits.size() < kExponentDigits) {
-        exponentDigits.insert(0, kExponentDigits - exponentDigits.size(), '0');
-    }
-    return text + exponentDigits;
+    text.append('E');
+    text.append(exponent < 0 ? '-' : '+');
+    text.appendDigits(static_cast<std::uint32_t>(std::abs(exponent)), kExponentDigits);
 }
 
 }  // namespace
@@ -91,10 +110,12 @@ std::string exponentText(const ExtendedValue& x, std::uint8_t width) {
 std::string IntToCell(std::int32_t value) {
     const std::uint32_t magnitude =
         value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-    // Appended rather than "-" + digits: g++ 12 at -O3 reports a false -Wrestrict on the latter.
-    std::string text = value < 0 ? "-" : "";
-    text += decimalDigits(magnitude);
-    return padAndCut(std::move(text), kIntCellWidth);
+    TextBuffer text;
+    if (value < 0) {
+        text.append('-');
+    }
+    text.appendDigits(magnitude, 1);
+    return text.paddedAndCut(kIntCellWidth);
 }
 
 std::string FloatToCell(long double value) {
@@ -103,20 +124,23 @@ std::string FloatToCell(long double value) {
 
 std::string FloatToFixed(long double value, std::uint8_t width, std::uint8_t decimals) {
     const ExtendedValue x = decomposeExtended(value);
-    std::string text;
+    TextBuffer text;
     switch (x.kind) {
         case ExtendedValue::Kind::NaN:
-            text = "Nan";
+            text.append("Nan");
             break;
         case ExtendedValue::Kind::Infinite:
-            text = x.negative ? "-Inf" : "+Inf";
+            text.append(x.negative ? "-Inf" : "+Inf");
             break;
         case ExtendedValue::Kind::Finite:
-            text = x.atLeastTwoTo120 ? exponentText(x, width)
-                                     : fixedText(x, std::min<int>(decimals, kMaxDecimals));
+            if (x.atLeastTwoTo120) {
+                appendExponentForm(text, x, width);
+            } else {
+                appendFixed(text, x, std::min<int>(decimals, kMaxDecimals));
+            }
             break;
     }
-    return padAndCut(std::move(text), width);
+    return text.paddedAndCut(width);
 }
 
 }  // namespace dmg

@@ -1,5 +1,8 @@
 #include "ShortDecimal.h"
 
+#include <array>
+#include <cstddef>
+
 #include "PowersOfTen.h"
 
 namespace dmg {
@@ -8,6 +11,15 @@ namespace {
 
 // Past the 20th place every digit of a 64-bit value is a leading zero.
 constexpr int kMaxDigits = 20;
+
+// 10^0 to 10^19, in 64 bits for a cheap division.
+constexpr auto kNarrowPowersOfTen = [] {
+    std::array<std::uint64_t, kMaxDigits> powers{};
+    for (std::size_t i = 0; i < powers.size(); ++i) {
+        powers[i] = static_cast<std::uint64_t>(kPowersOfTen[i]);
+    }
+    return powers;
+}();
 
 }  // namespace
 
@@ -21,7 +33,7 @@ char ShortDecimal::digitAt(int power) const {
     if (place < 0 || place >= kMaxDigits) {
         return '0';
     }
-    const auto shifted = static_cast<std::uint64_t>(digits_ / kPowersOfTen[place]);
+    const std::uint64_t shifted = digits_ / kNarrowPowersOfTen[static_cast<std::size_t>(place)];
     return static_cast<char>('0' + shifted % 10);
 }
 
@@ -33,7 +45,7 @@ void ShortDecimal::roundHalfAwayAt(int power) {
     if (dropCount >= kMaxDigits) {
         digits_ = 0;  // the first digit dropped is a leading zero: below half
     } else {
-        const auto unit = static_cast<std::uint64_t>(kPowersOfTen[dropCount]);
+        const std::uint64_t unit = kNarrowPowersOfTen[static_cast<std::size_t>(dropCount)];
         const std::uint64_t kept = digits_ / unit;
         digits_ = kept + (digits_ % unit >= unit / 2 ? 1 : 0);
     }
