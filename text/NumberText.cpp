@@ -50,6 +50,12 @@ class TextBuffer {
         }
     }
 
+    // The digits of value from 10^high down to 10^low.
+    void append(const ShortDecimal& value, int high, int low) {
+        size_ = static_cast<std::size_t>(value.writeDigits(high, low, chars_.data() + size_) -
+                                         chars_.data());
+    }
+
     // Right-aligned by leading blanks and cut to its first 80 characters.
     std::string paddedAndCut(std::uint8_t width) const {
         const std::size_t padding = size_ < width ? width - size_ : 0;
@@ -75,15 +81,11 @@ void appendFixed(TextBuffer& text, const ExtendedValue& x, int decimals) {
     if (magnitude.isZero() || magnitude.leadingPower() < 0) {
         text.append('0');
     } else {
-        for (int power = magnitude.leadingPower(); power >= 0; --power) {
-            text.append(magnitude.digitAt(power));
-        }
+        text.append(magnitude, magnitude.leadingPower(), 0);
     }
     if (decimals > 0) {
         text.append('.');
-        for (int power = -1; power >= -decimals; --power) {
-            text.append(magnitude.digitAt(power));
-        }
+        text.append(magnitude, -1, -decimals);
     }
 }
 
@@ -95,11 +97,9 @@ void appendExponentForm(TextBuffer& text, const ExtendedValue& x, std::uint8_t w
     const int exponent = magnitude.leadingPower();  // after a carry into a new leading digit
 
     text.append(x.negative ? '-' : ' ');
-    text.append(magnitude.digitAt(exponent));
+    text.append(magnitude, exponent, exponent);
     text.append('.');
-    for (int power = exponent - 1; power > exponent - significant; --power) {
-        text.append(magnitude.digitAt(power));
-    }
+    text.append(magnitude, exponent - 1, exponent - significant + 1);
     text.append('E');
     text.append(exponent < 0 ? '-' : '+');
     text.appendDigits(static_cast<std::uint32_t>(std::abs(exponent)), kExponentDigits);

@@ -24,17 +24,31 @@ constexpr auto kNarrowPowersOfTen = [] {
 }  // namespace
 
 int ShortDecimal::leadingPower() const {
-    return exponent_ + decimalDigitCount(digits_) - 1;
+    int count = 1;
+    while (count < kMaxDigits && digits_ >= kNarrowPowersOfTen[static_cast<std::size_t>(count)]) {
+        ++count;
+    }
+    return exponent_ + count - 1;
 }
 
 char ShortDecimal::digitAt(int power) const {
-    // Widened: the places asked for reach some 16 500 below the digits for the smallest values.
-    const long long place = static_cast<long long>(power) - exponent_;
-    if (place < 0 || place >= kMaxDigits) {
-        return '0';
+    char digit;
+    writeDigits(power, power, &digit);
+    return digit;
+}
+
+char* ShortDecimal::writeDigits(int high, int low, char* out) const {
+    std::array<char, kMaxDigits> places;  // places[k] is the digit at 10^(exponent_ + k)
+    long long count = 0;
+    for (std::uint64_t rest = digits_; rest != 0; rest /= 10) {
+        places[static_cast<std::size_t>(count++)] = static_cast<char>('0' + rest % 10);
     }
-    const std::uint64_t shifted = digits_ / kNarrowPowersOfTen[static_cast<std::size_t>(place)];
-    return static_cast<char>('0' + shifted % 10);
+    for (int power = high; power >= low; --power) {
+        // Widened: the places asked for reach some 16 500 below the digits for the smallest values.
+        const long long place = static_cast<long long>(power) - exponent_;
+        *out++ = place >= 0 && place < count ? places[static_cast<std::size_t>(place)] : '0';
+    }
+    return out;
 }
 
 void ShortDecimal::roundHalfAwayAt(int power) {

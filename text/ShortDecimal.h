@@ -16,6 +16,9 @@ class ShortDecimal {
     int leadingPower() const;
     // The digit at 10^power, '0' outside the digits.
     char digitAt(int power) const;
+    // The digits from 10^high down to 10^low written to out, '0' outside the digits; returns the
+    // end of what was written.
+    char* writeDigits(int high, int low, char* out) const;
     // Rounds half away from zero to a multiple of 10^power; a carry may add a leading digit.
     void roundHalfAwayAt(int power);
 

@@ -146,24 +146,30 @@ struct Window {
     std::int32_t height = 0;
 };
 
-// Pictures are drawn into framed pictures kept from earlier inputs, one for each of the window
-// sizes used last: libFuzzer takes its next input from anywhere in the corpus, so the size
-// changes from one input to the next, and a fresh picture of a megabyte costs about as much as
-// the whole rest of an input. Each view clears its picture first.
+// Pictures are drawn into framed pictures kept from earlier inputs, one for each window size
+// used last: libFuzzer takes its next input from anywhere in the corpus, so the size changes
+// from one input to the next, and a fresh picture of a megabyte costs about as much as the whole
+// rest of an input. Each view clears its picture first.
 FramedPicture& framedPictureOf(hitbox::ClientSize client) {
     struct Kept {
         hitbox::ClientSize size;
         std::unique_ptr<FramedPicture> picture;
     };
-    // At most some 300 MB, for 256 pictures of the largest window; the last used comes first.
-    constexpr std::size_t kKeptCount = 256;
+    // Some 2000 pictures of an average size, 450 of the largest; scripts/fuzz.sh sets the
+    // memory limit with this in mind. The last used comes first.
+    constexpr std::size_t kKeptBytes = std::size_t{512} << 20;
     static std::vector<Kept> kept;
+    static std::size_t keptBytes = 0;
+    auto bytesOf = [](hitbox::ClientSize size) {
+        return std::size_t{4} * static_cast<std::size_t>(size.width + 2 * FramedPicture::kMargin) *
+               static_cast<std::size_t>(size.height + 2 * FramedPicture::kMargin);
+    };
     auto found = std::find_if(kept.begin(), kept.end(), [&](const Kept& entry) {
         return entry.size.width == client.width && entry.size.height == client.height;
     });
     if (found == kept.end()) {
-        if (kept.size() == kKeptCount) {
-            kept.pop_back();
+        for (keptBytes += bytesOf(client); keptBytes > kKeptBytes; kept.pop_back()) {
+            keptBytes -= bytesOf(kept.back().size);
         }
         kept.push_back({client, std::make_unique<FramedPicture>(client.width, client.height)});
         found = kept.end() - 1;
