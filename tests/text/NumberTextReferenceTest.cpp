@@ -9,13 +9,13 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "tests/text/ExtendedBits.h"
 #include "text/Decimal.h"
 #include "text/ExactDecimal.h"
 #include "text/ExtendedValue.h"
@@ -28,13 +28,7 @@ using dmg::Decimal;
 using dmg::ExtendedValue;
 using dmg::Rounding;
 
-long double extendedFromBits(std::uint64_t significand, std::uint16_t signAndExponent) {
-    long double value = 0.0L;
-    std::memcpy(&value, &significand, sizeof significand);
-    std::memcpy(reinterpret_cast<unsigned char*>(&value) + 8, &signAndExponent,
-                sizeof signAndExponent);
-    return value;
-}
+using dmg::test::extendedFromBits;
 
 constexpr std::uint16_t kBias = 16383;
 
