@@ -38,17 +38,29 @@ char ShortDecimal::digitAt(int power) const {
 }
 
 char* ShortDecimal::writeDigits(int high, int low, char* out) const {
-    std::array<char, kMaxDigits> places;  // places[k] is the digit at 10^(exponent_ + k)
-    long long count = 0;
-    for (std::uint64_t rest = digits_; rest != 0; rest /= 10) {
-        places[static_cast<std::size_t>(count++)] = static_cast<char>('0' + rest % 10);
+    if (high < low) {
+        return out;
     }
-    for (int power = high; power >= low; --power) {
-        // Widened: the places asked for reach some 16 500 below the digits for the smallest values.
-        const long long place = static_cast<long long>(power) - exponent_;
-        *out++ = place >= 0 && place < count ? places[static_cast<std::size_t>(place)] : '0';
+    // From the last digit backwards, so that each digit takes one division. Widened: the places
+    // asked for reach some 16 500 below the digits for the smallest values.
+    const long long count = static_cast<long long>(high) - low + 1;
+    char* const end = out + count;
+    std::uint64_t rest = digits_;
+    const long long dropped = static_cast<long long>(low) - exponent_;
+    if (dropped > 0) {
+        rest =
+            dropped < kMaxDigits ? rest / kNarrowPowersOfTen[static_cast<std::size_t>(dropped)] : 0;
     }
-    return out;
+    char* at = end;
+    for (long long power = low; power <= high; ++power) {
+        if (power < exponent_) {
+            *--at = '0';
+        } else {
+            *--at = static_cast<char>('0' + rest % 10);
+            rest /= 10;
+        }
+    }
+    return end;
 }
 
 void ShortDecimal::roundHalfAwayAt(int power) {
