@@ -155,7 +155,7 @@ FramedPicture& framedPictureOf(hitbox::ClientSize client) {
         hitbox::ClientSize size;
         std::unique_ptr<FramedPicture> picture;
     };
-    // Some 2000 pictures of an average size, 450 of the largest; scripts/fuzz.sh sets the
+    // Some 1700 pictures of an average size, 445 of the largest; scripts/fuzz.sh sets the
     // memory limit with this in mind. The last used comes first.
     constexpr std::size_t kKeptBytes = std::size_t{512} << 20;
     static std::vector<Kept> kept;
