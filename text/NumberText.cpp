@@ -1,13 +1,14 @@
 #include "NumberText.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdlib>
-#include <utility>
+#include <string_view>
 
-#include "Decimal.h"
-#include "ExactDecimal.h"
 #include "ExtendedValue.h"
+#include "OwnDigits.h"
+#include "ShortDecimal.h"
 
 namespace dmg {
 
@@ -18,88 +19,90 @@ constexpr std::uint8_t kIntCellWidth = 4;
 constexpr std::uint8_t kCellWidth = 10;
 constexpr std::uint8_t kCellDecimals = 2;
 constexpr int kMaxDecimals = 216;
-constexpr int kOwnDecimalPlaces = 17;  // for magnitudes below 10
-// For magnitudes of 10 and more; always 18, never the 19th that some magnitudes could keep.
-constexpr int kOwnSignificantDigits = 18;
 constexpr int kMinExponentFormDigits = 2;
 constexpr int kMaxExponentFormDigits = 18;
 constexpr std::size_t kExponentDigits = 4;
 constexpr int kExponentFormOverhead = 8;  // sign, point, E, exponent sign, four exponent digits
 
-// Digits by hand: the texts must never depend on the C locale.
-std::string decimalDigits(std::uint32_t value) {
-    std::string reversed;
-    do {
-        reversed.push_back(static_cast<char>('0' + value % 10));
-        value /= 10;
-    } while (value != 0);
-    return std::string(reversed.rbegin(), reversed.rend());
-}
-
-std::string padAndCut(std::string text, std::uint8_t width) {
-    if (text.size() < width) {
-        text.insert(0, width - text.size(), ' ');
+// A text built in place, without an allocation for each character: the longest is a sign, 37
+// integer digits, the point and 216 decimals.
+class TextBuffer {
+  public:
+    void append(char c) { chars_[size_++] = c; }
+    void append(std::string_view text) {
+        std::copy(text.begin(), text.end(), chars_.begin() + size_);
+        size_ += text.size();
     }
-    if (text.size() > kTextLimit) {
-        text.resize(kTextLimit);
-    }
-    return text;
-}
 
-// The digits the value owns; every later position reads as "0".
-Decimal ownDigits(const ExtendedValue& x) {
-    Decimal digits = ExactDecimal(x.significand, x.binaryExponent);
-    if (digits.isZero()) {
-        return digits;
-    }
-    const int leading = digits.leadingPower();
-    const int lastOwnPower =
-        leading <= 0 ? -kOwnDecimalPlaces : leading - (kOwnSignificantDigits - 1);
-    digits.roundAt(lastOwnPower, Rounding::NearestEven);
-    return digits;
-}
-
-std::string fixedText(const ExtendedValue& x, int decimals) {
-    Decimal magnitude = ownDigits(x);
-    magnitude.roundAt(-decimals, Rounding::HalfAwayFromZero);
-
-    std::string text = x.negative ? "-" : "";
-    if (magnitude.isZero() || magnitude.leadingPower() < 0) {
-        text += '0';
-    } else {
-        for (int power = magnitude.leadingPower(); power >= 0; --power) {
-            text += magnitude.digitAt(power);
+    // Digits by hand, at least minimumCount of them: the texts must never depend on the C locale.
+    void appendDigits(std::uint32_t value, std::size_t minimumCount) {
+        std::array<char, 10> reversed;
+        std::size_t count = 0;
+        do {
+            reversed[count++] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value != 0);
+        for (; count < minimumCount; --minimumCount) {
+            append('0');
         }
+        while (count > 0) {
+            append(reversed[--count]);
+        }
+    }
+
+    // The digits of value from 10^high down to 10^low.
+    void append(const ShortDecimal& value, int high, int low) {
+        size_ = static_cast<std::size_t>(value.writeDigits(high, low, chars_.data() + size_) -
+                                         chars_.data());
+    }
+
+    // Right-aligned by leading blanks and cut to its first 80 characters.
+    std::string paddedAndCut(std::uint8_t width) const {
+        const std::size_t padding = size_ < width ? width - size_ : 0;
+        std::string text(std::min(padding + size_, kTextLimit), ' ');
+        if (padding < text.size()) {
+            std::copy_n(chars_.begin(), text.size() - padding, text.begin() + padding);
+        }
+        return text;
+    }
+
+  private:
+    std::array<char, 264> chars_;
+    std::size_t size_ = 0;
+};
+
+void appendFixed(TextBuffer& text, const ExtendedValue& x, int decimals) {
+    ShortDecimal magnitude = ownDigits(x);
+    magnitude.roundHalfAwayAt(-decimals);
+
+    if (x.negative) {
+        text.append('-');
+    }
+    if (magnitude.isZero() || magnitude.leadingPower() < 0) {
+        text.append('0');
+    } else {
+        text.append(magnitude, magnitude.leadingPower(), 0);
     }
     if (decimals > 0) {
-        text += '.';
-        for (int power = -1; power >= -decimals; --power) {
-            text += magnitude.digitAt(power);
-        }
+        text.append('.');
+        text.append(magnitude, -1, -decimals);
     }
-    return text;
 }
 
-std::string exponentText(const ExtendedValue& x, std::uint8_t width) {
+void appendExponentForm(TextBuffer& text, const ExtendedValue& x, std::uint8_t width) {
     const int significant =
         std::clamp(width - kExponentFormOverhead, kMinExponentFormDigits, kMaxExponentFormDigits);
-    Decimal magnitude = ownDigits(x);
-    magnitude.roundAt(magnitude.leadingPower() - (significant - 1), Rounding::HalfAwayFromZero);
+    ShortDecimal magnitude = ownDigits(x);
+    magnitude.roundHalfAwayAt(magnitude.leadingPower() - (significant - 1));
     const int exponent = magnitude.leadingPower();  // after a carry into a new leading digit
 
-    std::string text = x.negative ? "-" : " ";
-    text += magnitude.digitAt(exponent);
-    text += '.';
-    for (int power = exponent - 1; power > exponent - significant; --power) {
-        text += magnitude.digitAt(power);
-    }
-    text += 'E';
-    text += exponent < 0 ? '-' : '+';
-    std::string exponentDigits = decimalDigits(static_cast<std::uint32_t>(std::abs(exponent)));
-    if (exponentDigits.size() < kExponentDigits) {
-        exponentDigits.insert(0, kExponentDigits - exponentDigits.size(), '0');
-    }
-    return text + exponentDigits;
+    text.append(x.negative ? '-' : ' ');
+    text.append(magnitude, exponent, exponent);
+    text.append('.');
+    text.append(magnitude, exponent - 1, exponent - significant + 1);
+    text.append('E');
+    text.append(exponent < 0 ? '-' : '+');
+    text.appendDigits(static_cast<std::uint32_t>(std::abs(exponent)), kExponentDigits);
 }
 
 }  // namespace
@@ -107,10 +110,12 @@ std::string exponentText(const ExtendedValue& x, std::uint8_t width) {
 std::string IntToCell(std::int32_t value) {
     const std::uint32_t magnitude =
         value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-    // Appended rather than "-" + digits: g++ 12 at -O3 reports a false -Wrestrict on the latter.
-    std::string text = value < 0 ? "-" : "";
-    text += decimalDigits(magnitude);
-    return padAndCut(std::move(text), kIntCellWidth);
+    TextBuffer text;
+    if (value < 0) {
+        text.append('-');
+    }
+    text.appendDigits(magnitude, 1);
+    return text.paddedAndCut(kIntCellWidth);
 }
 
 std::string FloatToCell(long double value) {
@@ -119,20 +124,23 @@ std::string FloatToCell(long double value) {
 
 std::string FloatToFixed(long double value, std::uint8_t width, std::uint8_t decimals) {
     const ExtendedValue x = decomposeExtended(value);
-    std::string text;
+    TextBuffer text;
     switch (x.kind) {
         case ExtendedValue::Kind::NaN:
-            text = "Nan";
+            text.append("Nan");
             break;
         case ExtendedValue::Kind::Infinite:
-            text = x.negative ? "-Inf" : "+Inf";
+            text.append(x.negative ? "-Inf" : "+Inf");
             break;
         case ExtendedValue::Kind::Finite:
-            text = x.atLeastTwoTo120 ? exponentText(x, width)
-                                     : fixedText(x, std::min<int>(decimals, kMaxDecimals));
+            if (x.atLeastTwoTo120) {
+                appendExponentForm(text, x, width);
+            } else {
+                appendFixed(text, x, std::min<int>(decimals, kMaxDecimals));
+            }
             break;
     }
-    return padAndCut(std::move(text), width);
+    return text.paddedAndCut(width);
 }
 
 }  // namespace dmg

@@ -146,16 +146,36 @@ struct Window {
     std::int32_t height = 0;
 };
 
-// Every picture is drawn into one framed picture, made anew only when an input asks for
-// another window size; each view clears it first.
+// Pictures are drawn into framed pictures kept from earlier inputs, one for each window size
+// used last: libFuzzer takes its next input from anywhere in the corpus, so the size changes
+// from one input to the next, and a fresh picture of a megabyte costs about as much as the whole
+// rest of an input. Each view clears its picture first.
 FramedPicture& framedPictureOf(hitbox::ClientSize client) {
-    static std::unique_ptr<FramedPicture> picture;
-    static hitbox::ClientSize size;
-    if (!picture || size.width != client.width || size.height != client.height) {
-        picture = std::make_unique<FramedPicture>(client.width, client.height);
-        size = client;
+    struct Kept {
+        hitbox::ClientSize size;
+        std::unique_ptr<FramedPicture> picture;
+    };
+    // Some 1700 pictures of an average size, 445 of the largest; scripts/fuzz.sh sets the
+    // memory limit with this in mind. The last used comes first.
+    constexpr std::size_t kKeptBytes = std::size_t{512} << 20;
+    static std::vector<Kept> kept;
+    static std::size_t keptBytes = 0;
+    auto bytesOf = [](hitbox::ClientSize size) {
+        return std::size_t{4} * static_cast<std::size_t>(size.width + 2 * FramedPicture::kMargin) *
+               static_cast<std::size_t>(size.height + 2 * FramedPicture::kMargin);
+    };
+    auto found = std::find_if(kept.begin(), kept.end(), [&](const Kept& entry) {
+        return entry.size.width == client.width && entry.size.height == client.height;
+    });
+    if (found == kept.end()) {
+        for (keptBytes += bytesOf(client); keptBytes > kKeptBytes; kept.pop_back()) {
+            keptBytes -= bytesOf(kept.back().size);
+        }
+        kept.push_back({client, std::make_unique<FramedPicture>(client.width, client.height)});
+        found = kept.end() - 1;
     }
-    return *picture;
+    std::rotate(kept.begin(), found, found + 1);
+    return *kept.front().picture;
 }
 
 void checkPictures(const DamageImage& image, hitbox::ViewerState& state, const Window& window) {

@@ -5,25 +5,16 @@
 #include <bit>
 #include <cfloat>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <string>
+
+#include "tests/text/ExtendedBits.h"
 
 namespace dmg::test {
 namespace {
 
 float floatFromBits(std::uint32_t bits) {
     return std::bit_cast<float>(bits);
-}
-
-// An 80-bit value from its significand and its sign-and-exponent word, for encodings no literal
-// can give (unnormals, pseudo-infinities).
-long double extendedFromBits(std::uint64_t significand, std::uint16_t signAndExponent) {
-    long double value = 0.0L;
-    std::memcpy(&value, &significand, sizeof significand);
-    std::memcpy(reinterpret_cast<unsigned char*>(&value) + 8, &signAndExponent,
-                sizeof signAndExponent);
-    return value;
 }
 
 std::string blanks(std::size_t count) {
