@@ -6,7 +6,7 @@ namespace dmg::app {
 
 // Work of the start-up that no window's creation order depends on, begun early so that the main
 // window shows sooner. Measuring the first text reads the system's font configuration, about a
-// third of the start-up's work: FontConfigurationLoad reads it on a second thread while the main
+// quarter of the start-up's work: FontConfigurationLoad reads it on a second thread while the main
 // thread connects to the display and reads the icon theme, and Qt then finds it loaded.
 class FontConfigurationLoad {
   public:
