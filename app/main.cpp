@@ -6,7 +6,6 @@
 
 #include "CommandLine.h"
 #include "EditorWindows.h"
-#include "StartUpPreload.h"
 #include "data/DamageDocument.h"
 #include "data/TemporaryFiles.h"
 #include "text/AppDir.h"
@@ -15,8 +14,6 @@
 using dmg::app::CommandLine;
 using dmg::app::createEditorWindows;
 using dmg::app::EditorWindows;
-using dmg::app::FontConfigurationLoad;
-using dmg::app::loadStockIcons;
 using dmg::app::openFilesFromOutside;
 using dmg::app::parseCommandLine;
 using dmg::app::showMainWindow;
@@ -64,9 +61,6 @@ int main(int argc, char** argv) {
     // Before Qt starts any thread: a terminating signal then removes a save's temporary file.
     dmg::removeTemporaryFilesOnSignals();
 
-    // Read while the application connects to the display; no window depends on its order.
-    FontConfigurationLoad fontConfiguration;
-
     // Qt sees only the program's name, so that no argument is ever taken as one of its options.
     int qtArgc = 1;
     char* qtArgv[] = {programName, nullptr};
@@ -78,8 +72,6 @@ int main(int argc, char** argv) {
     dmg::ui::QtUserDialogs dialogs(title);
     dmg::DamageDocument document;
 
-    loadStockIcons();
-    fontConfiguration.wait();
     EditorWindows windows = createEditorWindows(document, dialogs);
     if (!windows.Form1) {
         return 0;
