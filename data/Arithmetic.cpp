@@ -31,11 +31,11 @@ std::int64_t roundToInt64(long double value) {
     // 2^63 is exact in extended precision; the range check must come before the conversion.
     constexpr long double kTwoTo63 = 9223372036854775808.0L;
     if (!std::isfinite(value)) {
-        throw Error(msg::kInvalidFloat);
+        throwInvalidFloat();
     }
     const long double rounded = std::nearbyint(value);  // default mode: nearest, ties to even
     if (rounded >= kTwoTo63 || rounded < -kTwoTo63) {
-        throw Error(msg::kInvalidFloat);
+        throwInvalidFloat();
     }
     return static_cast<std::int64_t>(rounded);
 }
@@ -44,7 +44,7 @@ std::int32_t roundToInt32(long double value) {
     const std::int64_t wide = roundToInt64(value);
     if (wide < std::numeric_limits<std::int32_t>::min() ||
         wide > std::numeric_limits<std::int32_t>::max()) {
-        throw Error(msg::kIntegerOverflow);
+        throwIntegerOverflow();
     }
     return static_cast<std::int32_t>(wide);
 }
@@ -55,7 +55,7 @@ long double checkedFloatDiv(long double a, long double b) {
     }
     if (b == 0.0L) {
         if (a == 0.0L) {
-            throw Error(msg::kInvalidFloat);
+            throwInvalidFloat();
         }
         throw Error(msg::kFloatDivisionByZero);
     }
