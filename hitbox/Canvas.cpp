@@ -278,6 +278,7 @@ void Canvas::fillPixels(std::int64_t left, std::int64_t top, std::int64_t right,
             rowsHeldBack_.clear();
             return;
         }
+        // A column after a held-back row goes over that row, so it is painted at once.
         if (backgroundHeldBack_ && rowsHeldBack_.empty()) {
             columnsHeldBack_.push_back({left, right, pixel});
             return;
