@@ -111,9 +111,15 @@ long double screenAngle(std::int64_t dx, std::int64_t dy) {
 
 }  // namespace
 
-Canvas::Canvas(QImage& image, CanvasState& state) : image_(image), state_(state) {
+Canvas::Canvas(QImage& image, CanvasState& state, PictureMemory* memory)
+    : image_(image), state_(state), memory_(memory) {
+    // What the memory knows holds only for the image the last canvas left, as it left it.
+    if (memory_ != nullptr && memory_->imageKey_ != image_.cacheKey()) {
+        memory_->known_ = false;
+    }
     // A window without client area has a null image: there is nothing to paint on.
     if (image_.isNull()) {
+        memory_ = nullptr;
         return;
     }
     if (!hasThirtyTwoBitPixels(image_.format())) {
@@ -123,10 +129,16 @@ Canvas::Canvas(QImage& image, CanvasState& state) : image_(image), state_(state)
     bytesPerLine_ = image_.bytesPerLine();
     width_ = image_.width();
     height_ = image_.height();
+    if (memory_ != nullptr) {
+        memory_->drawnOver_.resize(static_cast<std::size_t>(height_), {width_, 0});
+    }
 }
 
 Canvas::~Canvas() {
     paintHeldBack();
+    if (memory_ != nullptr) {
+        memory_->imageKey_ = image_.cacheKey();
+    }
 }
 
 void Canvas::LineTo(std::int32_t x, std::int32_t y) {
@@ -193,6 +205,7 @@ void Canvas::paintSmallEllipse(const ArcBox& box) {
     // Wholly inside the image: no run needs clipping.
     paintHeldBack();
     const QRgb pixel = toPixel(state_.penColour);
+    noteDrawnOver(box.left, box.top, box.right, box.bottom);
     std::uint8_t* const corner =
         bits_ + box.top * bytesPerLine_ + box.left * std::int64_t{sizeof(QRgb)};
     for (const StrokeRun& run : runs) {
@@ -273,23 +286,23 @@ void Canvas::fillPixels(std::int64_t left, std::int64_t top, std::int64_t right,
     if (top == 0 && bottom == height_) {
         if (left == 0 && right == width_) {
             backgroundHeldBack_ = true;
-            background_ = pixel;
-            columnsHeldBack_.clear();
-            rowsHeldBack_.clear();
+            heldBack_.pixel = pixel;
+            heldBack_.columns.clear();
+            heldBack_.rows.clear();
             return;
         }
         // A column after a held-back row goes over that row, so it is painted at once.
-        if (backgroundHeldBack_ && rowsHeldBack_.empty()) {
-            columnsHeldBack_.push_back({left, right, pixel});
+        if (backgroundHeldBack_ && heldBack_.rows.empty()) {
+            heldBack_.columns.push_back({left, right, pixel});
             return;
         }
     }
     if (left == 0 && right == width_ && backgroundHeldBack_) {
-        rowsHeldBack_.push_back({top, bottom, pixel});
+        heldBack_.rows.push_back({top, bottom, pixel});
         return;
     }
     paintHeldBack();
-    writePixels(left, top, right, bottom, pixel);
+    drawPixels(left, top, right, bottom, pixel);
 }
 
 void Canvas::paintHeldBack() {
@@ -297,37 +310,75 @@ void Canvas::paintHeldBack() {
         return;
     }
     backgroundHeldBack_ = false;
-    if (columnsHeldBack_.empty() && rowsHeldBack_.empty()) {
-        writePixels(0, 0, width_, height_, background_);
-        return;
-    }
-    // Every row is the same but those the held-back rows cover: the first is drawn, the other
-    // free rows are copies of it, and the rows then go over it in the order they were drawn.
-    QRgb* const first = reinterpret_cast<QRgb*>(bits_);
-    fillRun(first, width_, background_);
-    for (const ColumnRun& column : columnsHeldBack_) {
-        fillRun(first + column.left, column.right - column.left, column.pixel);
-    }
-    rowCovered_.assign(static_cast<std::size_t>(height_), false);
-    for (const RowRun& row : rowsHeldBack_) {
-        std::fill(rowCovered_.begin() + row.top, rowCovered_.begin() + row.bottom, true);
-    }
-    const auto rowBytes = static_cast<std::size_t>(width_) * sizeof(QRgb);
-    for (std::int64_t y = 1; y < height_; ++y) {
-        if (!rowCovered_[static_cast<std::size_t>(y)]) {
-            std::memcpy(bits_ + y * bytesPerLine_, first, rowBytes);
+    // Over the background the memory knows, only what was drawn over it since differs.
+    const bool onlyDrawnOver =
+        memory_ != nullptr && memory_->known_ && memory_->background_ == heldBack_;
+
+    // Every row is the fill with the columns over it, but those a held-back row covers: the
+    // last of them drawn gives the colour of the whole row.
+    if (!heldBack_.columns.empty()) {
+        columnsRow_.assign(static_cast<std::size_t>(width_), heldBack_.pixel);
+        for (const PictureMemory::ColumnRun& column : heldBack_.columns) {
+            fillRun(columnsRow_.data() + column.left, column.right - column.left, column.pixel);
         }
     }
-    for (const RowRun& row : rowsHeldBack_) {
-        writePixels(0, row.top, width_, row.bottom, row.pixel);
+    if (!heldBack_.rows.empty()) {
+        rowOver_.assign(static_cast<std::size_t>(height_), nullptr);
+        for (const PictureMemory::RowRun& row : heldBack_.rows) {
+            std::fill(rowOver_.begin() + row.top, rowOver_.begin() + row.bottom, &row);
+        }
     }
-    columnsHeldBack_.clear();
-    rowsHeldBack_.clear();
+
+    std::uint8_t* line = bits_;
+    for (std::int64_t y = 0; y < height_; ++y, line += bytesPerLine_) {
+        PictureMemory::Span span{0, width_};
+        if (memory_ != nullptr) {
+            PictureMemory::Span& drawnOver = memory_->drawnOver_[static_cast<std::size_t>(y)];
+            if (onlyDrawnOver) {
+                span = drawnOver;
+            }
+            drawnOver = {width_, 0};
+        }
+        if (span.begin >= span.end) {
+            continue;
+        }
+        QRgb* const run = reinterpret_cast<QRgb*>(line) + span.begin;
+        const std::int64_t count = span.end - span.begin;
+        const PictureMemory::RowRun* const over =
+            heldBack_.rows.empty() ? nullptr : rowOver_[static_cast<std::size_t>(y)];
+        if (over != nullptr) {
+            fillRun(run, count, over->pixel);
+        } else if (heldBack_.columns.empty()) {
+            fillRun(run, count, heldBack_.pixel);
+        } else {
+            std::memcpy(run, columnsRow_.data() + span.begin,
+                        static_cast<std::size_t>(count) * sizeof(QRgb));
+        }
+    }
+
+    if (memory_ != nullptr) {
+        std::swap(memory_->background_, heldBack_);  // the old vectors are reused, nothing copied
+        memory_->known_ = true;
+    }
 }
 
-// [left, right) x [top, bottom), already clipped to the image.
-void Canvas::writePixels(std::int64_t left, std::int64_t top, std::int64_t right,
-                         std::int64_t bottom, QRgb pixel) {
+// Widens the spans drawn over the background in rows [top, bottom), clipped to the image.
+void Canvas::noteDrawnOver(std::int64_t left, std::int64_t top, std::int64_t right,
+                           std::int64_t bottom) {
+    if (memory_ == nullptr) {
+        return;
+    }
+    for (std::int64_t y = top; y < bottom; ++y) {
+        PictureMemory::Span& span = memory_->drawnOver_[static_cast<std::size_t>(y)];
+        span.begin = std::min(span.begin, left);
+        span.end = std::max(span.end, right);
+    }
+}
+
+// [left, right) x [top, bottom), already clipped to the image, drawn over the background.
+void Canvas::drawPixels(std::int64_t left, std::int64_t top, std::int64_t right,
+                        std::int64_t bottom, QRgb pixel) {
+    noteDrawnOver(left, top, right, bottom);
     std::uint8_t* line = bits_ + top * bytesPerLine_ + left * std::int64_t{sizeof(QRgb)};
     for (std::int64_t y = top; y < bottom; ++y, line += bytesPerLine_) {
         fillRun(reinterpret_cast<QRgb*>(line), right - left, pixel);

@@ -25,18 +25,64 @@ struct CanvasState {
     std::int32_t y = 0;
 };
 
+// What a canvas last left in an image: the background it painted (a whole-image fill with the
+// columns and rows drawn over it) and, row by row, the columns drawn over that background since.
+// A later canvas given the same memory over the same image, untouched in between, repaints a
+// background equal to the remembered one only where something was drawn over it: the pixels are
+// those of a full repaint, and a picture redrawn on every mouse move rewrites only its boxes.
+class PictureMemory {
+  private:
+    friend class Canvas;
+
+    // Pixels [left, right) of every row.
+    struct ColumnRun {
+        std::int64_t left;
+        std::int64_t right;
+        QRgb pixel;
+        bool operator==(const ColumnRun&) const = default;
+    };
+    // Rows [top, bottom) across the whole image.
+    struct RowRun {
+        std::int64_t top;
+        std::int64_t bottom;
+        QRgb pixel;
+        bool operator==(const RowRun&) const = default;
+    };
+    // A whole-image fill and the full-height columns and full-width rows over it, in order.
+    struct Background {
+        QRgb pixel = 0;
+        std::vector<ColumnRun> columns;
+        std::vector<RowRun> rows;
+        bool operator==(const Background&) const = default;
+    };
+    // Columns [begin, end) of one row; empty when begin >= end.
+    struct Span {
+        std::int64_t begin;
+        std::int64_t end;
+    };
+
+    // Whether the image is known to hold the background but for the spans drawn over it.
+    bool known_ = false;
+    // The image's cache key when the last canvas let go of it; Qt changes it on every other
+    // write access and for every other image.
+    qint64 imageKey_ = 0;
+    Background background_;
+    std::vector<Span> drawnOver_;
+};
+
 // Drawing calls in the manner of the Windows drawing interface, pixel-exact and without
 // antialiasing, written straight into the scan lines of a QImage of 32 bits a pixel (RGB32,
 // ARGB32 or its premultiplied form; any other format throws std::invalid_argument). Every
 // pixel drawn is opaque. Whatever falls outside the image is clipped. The picture is complete
 // once the canvas is gone: a fill of the whole image and the full-height columns and full-width
-// rows drawn over it are held back and painted together before anything else is drawn.
+// rows drawn over it are held back and painted together before anything else is drawn. Given a
+// picture memory, the canvas repaints a remembered background only where it was drawn over.
 //
 // A pen of width w paints a w-by-w square at each pixel of a thin line, reaching w / 2 pixels
 // up and left of it: a line 2 wide at row y covers rows y - 1 and y.
 class Canvas {
   public:
-    Canvas(QImage& image, CanvasState& state);
+    Canvas(QImage& image, CanvasState& state, PictureMemory* memory = nullptr);
     ~Canvas();
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
@@ -73,20 +119,6 @@ class Canvas {
         bool operator==(const StrokeShape&) const = default;
     };
 
-    // Pixels [left, right) of every row.
-    struct ColumnRun {
-        std::int64_t left;
-        std::int64_t right;
-        QRgb pixel;
-    };
-
-    // Rows [top, bottom) across the whole image.
-    struct RowRun {
-        std::int64_t top;
-        std::int64_t bottom;
-        QRgb pixel;
-    };
-
     // An arc's rectangle with its corners in order.
     struct ArcBox {
         std::int64_t left;
@@ -101,8 +133,10 @@ class Canvas {
                       long double sweep);
     const std::vector<StrokeRun>& strokeRuns(StrokeShape shape);
     void paintHeldBack();
-    void writePixels(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
-                     QRgb pixel);
+    void noteDrawnOver(std::int64_t left, std::int64_t top, std::int64_t right,
+                       std::int64_t bottom);
+    void drawPixels(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
+                    QRgb pixel);
     void fillPixels(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
                     Colour colour);
     void penSquares(std::int64_t firstX, std::int64_t firstY, std::int64_t lastX,
@@ -117,13 +151,14 @@ class Canvas {
     std::int64_t bytesPerLine_ = 0;
     std::int64_t width_ = 0;
     std::int64_t height_ = 0;
-    // A whole-image fill not yet painted, and the columns drawn over it since, in order.
+    PictureMemory* memory_;
+    // A whole-image fill not yet painted, and the columns and rows drawn over it since.
     bool backgroundHeldBack_ = false;
-    QRgb background_ = 0;
-    std::vector<ColumnRun> columnsHeldBack_;
-    // The whole rows drawn over it since, in order, and which rows they cover.
-    std::vector<RowRun> rowsHeldBack_;
-    std::vector<bool> rowCovered_;
+    PictureMemory::Background heldBack_;
+    // While the held-back background is painted: the row its columns make, and for each row the
+    // last held-back row over it, if any.
+    std::vector<QRgb> columnsRow_;
+    std::vector<const PictureMemory::RowRun*> rowOver_;
     // The runs of the last small whole ellipse drawn, for the next one of its shape.
     StrokeShape rememberedShape_;
     std::vector<StrokeRun> rememberedRuns_;

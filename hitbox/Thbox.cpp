@@ -159,7 +159,7 @@ void Thbox::drawitClick() {
         QWidget* window;
         ~ShowWhenDone() { window->update(); }
     } showWhenDone{this};
-    hitbox::Canvas canvas(picture_, pen_);
+    hitbox::Canvas canvas(picture_, pen_, &pictureMemory_);
     hitbox::drawPicture(canvas, document_.working(), state_, client(), frameGeometry().height());
 }
 

@@ -89,6 +89,7 @@ class Thbox : public QWidget {
     ui::UserDialogs& dialogs_;
     ViewerState state_;
     CanvasState pen_;
+    PictureMemory pictureMemory_;
     QImage picture_;
     int picturesDrawn_ = 0;
     bool clickPending_ = false;
