@@ -43,6 +43,9 @@ bool hasThirtyTwoBitPixels(QImage::Format format) {
 // Below this doubled extent the ellipse test fits 64 bits: every term stays under 2^57.
 constexpr std::int64_t kSmallEllipse = std::int64_t{1} << 14;
 
+// The grid lines a picture usually has each way: 500 pixels at 14 a unit.
+constexpr std::size_t kTypicalLines = 64;
+
 // Whole ellipses up to this many pixels across keep their runs for the next one of their shape.
 constexpr std::int64_t kRememberedExtent = 64;
 
@@ -289,6 +292,9 @@ void Canvas::fillPixels(std::int64_t left, std::int64_t top, std::int64_t right,
             heldBack_.pixel = pixel;
             heldBack_.columns.clear();
             heldBack_.rows.clear();
+            // Room for a grid's lines at once rather than growing a line at a time.
+            heldBack_.columns.reserve(kTypicalLines);
+            heldBack_.rows.reserve(kTypicalLines);
             return;
         }
         // A column after a held-back row goes over that row, so it is painted at once.

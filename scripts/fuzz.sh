@@ -34,8 +34,8 @@ for entry in "${targets[@]}"; do
     echo "== fuzz: $name for ${seconds}s over $(ls "$corpus" | wc -l) seeds"
     # libFuzzer reports every new input; keep that in a log and show its final statistics.
     log="$build/$name.log"
-    # 2048 MB is libFuzzer's own limit, named here: the image pipeline keeps up to 512 MB of
-    # pictures between inputs, and with the sanitizers' quarantine it peaks near 1 GB.
+    # 2048 MB is libFuzzer's own limit, named here: with the sanitizers' quarantine the image
+    # pipeline peaks near 450 MB.
     if "$build/test-bin/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
             -print_final_stats=1 -artifact_prefix="$build/artifacts/$name-" "$corpus" \
             >"$log" 2>&1; then

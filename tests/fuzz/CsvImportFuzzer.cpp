@@ -83,7 +83,7 @@ void checkFault(const exchange::CsvError& fault, std::string_view text) {
     const long lines = std::count(text.begin(), text.end(), '\n') + 1;
     expect(fault.line() >= 1 && fault.line() <= lines, "a fault on a line the text lacks");
     expect(message.starts_with(place + ": ") || message.starts_with(place + ", column "),
-           "a fault that does not begin with its line: " + message);
+           [&] { return "a fault that does not begin with its line: " + message; });
 }
 
 // Fields the header row does not name, and records no row names, keep the base's bytes.
@@ -108,8 +108,10 @@ void checkImported(const DamageImage& imported, std::string_view text) {
             const std::size_t width = info.type == FieldType::Byte ? 1 : 4;
             expect(written || std::equal(base.bytes.begin() + at, base.bytes.begin() + at + width,
                                          imported.bytes.begin() + at),
-                   std::string("record ") + std::to_string(n) + " " + info.name +
-                       " changed though the CSV leaves it out");
+                   [&] {
+                       return std::string("record ") + std::to_string(n) + " " + info.name +
+                              " changed though the CSV leaves it out";
+                   });
         }
     }
     const DamageImage again = exchange::importCsv(exchange::dumpCsv(imported), DamageImage{});
@@ -146,10 +148,11 @@ void checkCommand(const TempFolder& folder, std::string_view text,
                "the command wrote another image than the parser gave");
         return;
     }
-    expect(status == 1, "the command's status for a faulty CSV: " + std::to_string(status));
+    expect(status == 1,
+           [&] { return "the command's status for a faulty CSV: " + std::to_string(status); });
     expect(err.str().starts_with("dmgtool: " + folder.path("in.csv") + ": line ") &&
                isOneLine(err.str()),
-           "the command's fault message: " + err.str());
+           [&] { return "the command's fault message: " + err.str(); });
     expect(written == kUntouched, "a refused import changed its output file");
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,9 +16,18 @@ extern const char* const kTargetName;
     std::abort();
 }
 
-inline void expect(bool holds, const std::string& what) {
+// A check runs thousands of times an input and almost always holds: its message is a text as
+// it stands, or is built by the function given only once the property is broken.
+inline void expect(bool holds, const char* what) {
     if (!holds) {
         fail(what);
+    }
+}
+
+template <std::invocable Message>
+void expect(bool holds, Message&& what) {
+    if (!holds) {
+        fail(what());
     }
 }
 

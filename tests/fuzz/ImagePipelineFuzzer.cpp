@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,7 +46,8 @@ bool runAllowing(const char* step, MessageList allowed, Step&& run) {
         run();
         return true;
     } catch (const Error& error) {
-        expect(IsOneOf(error.what(), allowed), std::string(step) + " failed with " + error.what());
+        expect(IsOneOf(error.what(), allowed),
+               [&] { return std::string(step) + " failed with " + error.what(); });
         return false;
     }
 }
@@ -146,44 +146,17 @@ struct Window {
     std::int32_t height = 0;
 };
 
-// Pictures are drawn into framed pictures kept from earlier inputs, one for each window size
-// used last: libFuzzer takes its next input from anywhere in the corpus, so the size changes
-// from one input to the next, and a fresh picture of a megabyte costs about as much as the whole
-// rest of an input. Each view clears its picture first.
-FramedPicture& framedPictureOf(hitbox::ClientSize client) {
-    struct Kept {
-        hitbox::ClientSize size;
-        std::unique_ptr<FramedPicture> picture;
-    };
-    // Some 1700 pictures of an average size, 445 of the largest; scripts/fuzz.sh sets the
-    // memory limit with this in mind. The last used comes first.
-    constexpr std::size_t kKeptBytes = std::size_t{512} << 20;
-    static std::vector<Kept> kept;
-    static std::size_t keptBytes = 0;
-    auto bytesOf = [](hitbox::ClientSize size) {
-        return std::size_t{4} * static_cast<std::size_t>(size.width + 2 * FramedPicture::kMargin) *
-               static_cast<std::size_t>(size.height + 2 * FramedPicture::kMargin);
-    };
-    auto found = std::find_if(kept.begin(), kept.end(), [&](const Kept& entry) {
-        return entry.size.width == client.width && entry.size.height == client.height;
-    });
-    if (found == kept.end()) {
-        for (keptBytes += bytesOf(client); keptBytes > kKeptBytes; kept.pop_back()) {
-            keptBytes -= bytesOf(kept.back().size);
-        }
-        kept.push_back({client, std::make_unique<FramedPicture>(client.width, client.height)});
-        found = kept.end() - 1;
-    }
-    std::rotate(kept.begin(), found, found + 1);
-    return *kept.front().picture;
-}
-
 void checkPictures(const DamageImage& image, hitbox::ViewerState& state, const Window& window) {
     hitbox::CanvasState pen;
-    FramedPicture& picture = framedPictureOf(window.client);
+    // One picture for every input, whatever its size: a fresh megabyte for each would cost about
+    // as much as the whole rest of an input. It starts untouched, and each later view clears it.
+    static FramedPicture picture(1, 1);
+    picture.reframe(window.client.width, window.client.height);
     for (const HitBoxView view : {HitBoxView::Top, HitBoxView::RightSide, HitBoxView::BackSide}) {
         state.currentView = view;
-        picture.clear();
+        if (view != HitBoxView::Top) {
+            picture.clear();
+        }
         const bool complete =
             runAllowing("the picture",
                         {text::kIntegerOverflow, text::kInvalidFloat, text::kDivisionByZero}, [&] {
@@ -282,7 +255,8 @@ void checkDrag(DamageDocument& document, const hitbox::ViewerState& state, const
     const ImageDifferences changed = DifferencesBetween(before, document.working());
     expect(!changed.header, "a drag changed the header");
     for (const FieldPlace& place : changed.fields) {
-        expect(place == dragged[0] || place == dragged[1], "a drag changed " + Describe({place}));
+        expect(place == dragged[0] || place == dragged[1],
+               [&] { return "a drag changed " + Describe({place}); });
     }
 }
 
@@ -302,7 +276,7 @@ void checkScale(DamageDocument& document, Parameters& parameters) {
             place.column == 13 || place.column == 14 || place.column == 16 || place.column == 18;
         expect(scalable && left <= place.column && place.column <= right && top <= place.record &&
                    place.record <= bottom && before.record(place.record).isInUse(),
-               "a scale changed " + Describe({place}));
+               [&] { return "a scale changed " + Describe({place}); });
     }
 }
 
@@ -314,11 +288,10 @@ constexpr const char* kSavedPath = "/fuzz/out.dat";
 // The saved file holds exactly the working image, and loading it gives the image back.
 void checkSaveAndReload(const DamageDocument& document, ModelFileSystem& files) {
     runAllowing("the save", {}, [&] { document.SaveImage(kSavedPath); });
-    const ModelFileSystem::Files now = files.currentFiles();
-    const auto saved = now.find(kSavedPath);
-    expect(saved != now.end() &&
-               saved->second == ModelFileSystem::Bytes(document.working().bytes.begin(),
-                                                       document.working().bytes.end()),
+    const ModelFileSystem::Bytes* const saved = files.currentFile(kSavedPath);
+    expect(saved != nullptr &&
+               std::equal(saved->begin(), saved->end(), document.working().bytes.begin(),
+                          document.working().bytes.end()),
            "the saved file is not the working image");
     DamageDocument reloaded(files);
     bool exists = false;

@@ -83,11 +83,12 @@ void expectOnly(const ModelFileSystem::Files& files, const Save& save, bool allo
                              ? found != files.end() && isOld(found->second, save.oldBytes)
                              : found == files.end();
         const bool fresh = found != files.end() && isNew(found->second, save.newBytes);
-        expect((allowOld && old) || (allowNew && fresh),
-               name + " " + when + ": neither what the save allows (" +
+        expect((allowOld && old) || (allowNew && fresh), [&] {
+            return name + " " + when + ": neither what the save allows (" +
                    (found == files.end() ? "missing"
                                          : std::to_string(found->second.size()) + " bytes") +
-                   ")");
+                   ")";
+        });
     }
 }
 

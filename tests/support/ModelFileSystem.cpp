@@ -30,6 +30,11 @@ ModelFileSystem::Files ModelFileSystem::currentFiles() const {
     return files;
 }
 
+const ModelFileSystem::Bytes* ModelFileSystem::currentFile(const std::string& path) const {
+    const auto found = names_.find(path);
+    return found == names_.end() ? nullptr : &inodes_.at(found->second).data;
+}
+
 std::vector<ModelFileSystem::Files> ModelFileSystem::recoveredStates() const {
     std::vector<Files> states;
     std::map<std::string, int> names = durableNames_;

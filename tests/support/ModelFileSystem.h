@@ -28,6 +28,8 @@ class ModelFileSystem : public FileSystem {
     void putLink(const std::string& path, const std::string& newPath);
     // The files as a program sees them now.
     Files currentFiles() const;
+    // The bytes of the file at path as a program sees them now; null when there is none.
+    const Bytes* currentFile(const std::string& path) const;
     // Every set of files the disk may come back with after a power cut now.
     std::vector<Files> recoveredStates() const;
 
