@@ -1,5 +1,7 @@
 #include "EditorWindows.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QTimer>
 
 #include "FileDrop.h"
@@ -24,12 +26,14 @@ void makeSideWindow(QWidget& window) {
 
 }  // namespace
 
-EditorWindows createEditorWindows(dmg::DamageDocument& document, UserDialogs& dialogs) {
+EditorWindows createMainWindow(dmg::DamageDocument& document, UserDialogs& dialogs) {
     EditorWindows windows;
     runGuarded(dialogs, [&] { windows.Form1 = std::make_unique<TForm1>(document, dialogs); });
-    if (!windows.Form1) {
-        return windows;
-    }
+    return windows;
+}
+
+void createSideWindows(EditorWindows& windows, dmg::DamageDocument& document,
+                       UserDialogs& dialogs) {
     runGuarded(dialogs, [&] {
         windows.Form2 = std::make_unique<TForm2>();
         makeSideWindow(*windows.Form2);
@@ -42,12 +46,31 @@ EditorWindows createEditorWindows(dmg::DamageDocument& document, UserDialogs& di
         makeSideWindow(*windows.hbox);
         windows.Form1->setHitBoxViewer([hbox] { hbox->showAndDraw(); });
     });
+}
+
+EditorWindows createEditorWindows(dmg::DamageDocument& document, UserDialogs& dialogs) {
+    EditorWindows windows = createMainWindow(document, dialogs);
+    if (windows.Form1) {
+        createSideWindows(windows, document, dialogs);
+    }
     return windows;
 }
 
 void showMainWindow(TForm1& form1) {
     placeInTheMiddleOfTheScreen(form1);
     form1.show();
+}
+
+EditorWindows startEditorWindows(dmg::DamageDocument& document, UserDialogs& dialogs) {
+    EditorWindows windows = createMainWindow(document, dialogs);
+    if (!windows.Form1) {
+        return windows;
+    }
+    showMainWindow(*windows.Form1);
+    // Hands the window to the window system now rather than when the message loop first waits.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    createSideWindows(windows, document, dialogs);
+    return windows;
 }
 
 void openFilesFromOutside(TForm1& form1, UserDialogs& dialogs, const std::optional<QString>& file) {

@@ -20,14 +20,25 @@ struct EditorWindows {
     std::unique_ptr<dmg::hitbox::Thbox> hbox;
 };
 
-// Creates the windows in start-up order, each creation guarded: the main window (its
-// creation loads the captions from the current folder), then the aircraft list and the
-// hit-box viewer, both hidden. Only the main window keeps the application running.
-// Form1 is null when its creation failed.
+// The main window, its creation guarded: its creation loads the captions from the current
+// folder. Form1 is null when its creation failed.
+EditorWindows createMainWindow(dmg::DamageDocument& document, dmg::ui::UserDialogs& dialogs);
+
+// The aircraft list, then the hit-box viewer, both hidden, each creation guarded, beside a
+// main window that exists. Only the main window keeps the application running.
+void createSideWindows(EditorWindows& windows, dmg::DamageDocument& document,
+                       dmg::ui::UserDialogs& dialogs);
+
+// The three windows in their order of creation, none shown.
 EditorWindows createEditorWindows(dmg::DamageDocument& document, dmg::ui::UserDialogs& dialogs);
 
 // Shows the main window, centred on the screen.
 void showMainWindow(dmg::ui::TForm1& form1);
+
+// The editor's start-up: the main window is created and shown, then the side windows are
+// created, hidden. No user sees a hidden window being built, so the main window goes to the
+// screen first; the side windows exist before the message loop takes the first input.
+EditorWindows startEditorWindows(dmg::DamageDocument& document, dmg::ui::UserDialogs& dialogs);
 
 // Opens the files handed to the editor from outside, each as the load command loads a chosen
 // file with every error in the standard error box: file (the command line's FILE), once the

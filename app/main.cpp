@@ -12,11 +12,10 @@
 #include "ui/QtUserDialogs.h"
 
 using dmg::app::CommandLine;
-using dmg::app::createEditorWindows;
 using dmg::app::EditorWindows;
 using dmg::app::openFilesFromOutside;
 using dmg::app::parseCommandLine;
-using dmg::app::showMainWindow;
+using dmg::app::startEditorWindows;
 
 namespace {
 
@@ -72,11 +71,10 @@ int main(int argc, char** argv) {
     dmg::ui::QtUserDialogs dialogs(title);
     dmg::DamageDocument document;
 
-    EditorWindows windows = createEditorWindows(document, dialogs);
+    EditorWindows windows = startEditorWindows(document, dialogs);
     if (!windows.Form1) {
         return 0;
     }
-    showMainWindow(*windows.Form1);
     openFilesFromOutside(*windows.Form1, dialogs, line.file);
     return application.exec();
 }

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWidgetList>
+#include <algorithm>
 
 #include "data/DamageDocument.h"
 #include "tests/support/QtTestSupport.h"
@@ -19,6 +21,7 @@ namespace {
 using app::createEditorWindows;
 using app::EditorWindows;
 using app::showMainWindow;
+using app::startEditorWindows;
 
 class StartUpOrderTest : public ::testing::Test {
   protected:
@@ -56,6 +59,28 @@ TEST_F(StartUpOrderTest, AMissingCaptionFileIsReportedBeforeTheMainWindowShows) 
     showMainWindow(*windows.Form1);
     EXPECT_TRUE(windows.Form1->isVisible());
     EXPECT_EQ(windows.Form1->dmgdat->colWidth(0), 80);
+}
+
+// The start-up as the editor runs it: the main window is on the screen before the side windows
+// are built, and they are there, hidden, the viewer drawn, before any input is taken.
+TEST_F(StartUpOrderTest, StartUpShowsTheMainWindowBeforeBuildingTheHiddenSideWindows) {
+    bool aWindowWasShownAtTheError = true;
+    dialogs.onError = [&] {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        aWindowWasShownAtTheError = std::any_of(
+            windows.begin(), windows.end(), [](QWidget* window) { return window->isVisible(); });
+    };
+    CurrentFolder current(qtPath(folder.path()));  // no captions here
+    windows = startEditorWindows(document, dialogs);
+    ASSERT_TRUE(windows.Form1 && windows.Form2 && windows.hbox);
+    EXPECT_EQ(dialogs.errors, QStringList{"Cannot open file DM Row Headers.txt."});
+    EXPECT_FALSE(aWindowWasShownAtTheError);
+    EXPECT_TRUE(windows.Form1->isVisible());
+    EXPECT_FALSE(windows.Form2->isVisible());
+    EXPECT_FALSE(windows.hbox->isVisible());
+    EXPECT_EQ(windows.hbox->picturesDrawn(), 2);  // the zoom slider's change, then its creation
+    QTest::mouseClick(windows.Form1->disphb, Qt::LeftButton);
+    EXPECT_TRUE(windows.hbox->isVisible());
 }
 
 TEST_F(StartUpOrderTest, TheMainWindowsButtonsBringUpTheSideWindows) {

@@ -19,8 +19,9 @@ class ScriptedDialogs : public ui::UserDialogs {
   public:
     std::deque<std::optional<QString>> openPaths;
     std::deque<std::optional<QString>> savePaths;
-    // Runs as the open dialog opens, to look at the windows at that moment.
+    // Run as the open dialog or an error box opens, to look at the windows at that moment.
     std::function<void()> onOpen;
+    std::function<void()> onError;
 
     QStringList messages;
     QStringList errors;
@@ -33,7 +34,12 @@ class ScriptedDialogs : public ui::UserDialogs {
     }
     std::optional<QString> savePath() override { return next(savePaths, "save"); }
     void message(const QString& text) override { messages << text; }
-    void errorBox(const QString& text) override { errors << text; }
+    void errorBox(const QString& text) override {
+        if (onError) {
+            onError();
+        }
+        errors << text;
+    }
 
   private:
     static std::optional<QString> next(std::deque<std::optional<QString>>& answers,
