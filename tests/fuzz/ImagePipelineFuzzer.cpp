@@ -152,11 +152,13 @@ void checkPictures(const DamageImage& image, hitbox::ViewerState& state, const W
     // as much as the whole rest of an input. It starts untouched, and each later view clears it.
     static FramedPicture picture(1, 1);
     picture.reframe(window.client.width, window.client.height);
+    bool untouched = true;
     for (const HitBoxView view : {HitBoxView::Top, HitBoxView::RightSide, HitBoxView::BackSide}) {
         state.currentView = view;
-        if (view != HitBoxView::Top) {
+        if (!untouched) {
             picture.clear();
         }
+        untouched = false;
         const bool complete =
             runAllowing("the picture",
                         {text::kIntegerOverflow, text::kInvalidFloat, text::kDivisionByZero}, [&] {
