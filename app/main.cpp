@@ -15,6 +15,7 @@ using dmg::app::CommandLine;
 using dmg::app::EditorWindows;
 using dmg::app::openFilesFromOutside;
 using dmg::app::parseCommandLine;
+using dmg::app::refusalMessage;
 using dmg::app::startEditorWindows;
 
 namespace {
@@ -50,8 +51,7 @@ int main(int argc, char** argv) {
             std::fputs(line.text.toLocal8Bit().constData(), stdout);
             return 0;
         case CommandLine::Action::Refuse:
-            std::fprintf(stderr, "dmgedit: %s (see dmgedit --help)\n",
-                         line.text.toLocal8Bit().constData());
+            std::fputs(refusalMessage(line).toLocal8Bit().constData(), stderr);
             return 2;
         case CommandLine::Action::Run:
             break;
