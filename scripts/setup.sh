@@ -8,6 +8,7 @@ packages=(
     libgtest-dev libbenchmark-dev
     xvfb xauth xdotool
     desktop-file-utils appstream librsvg2-bin dpkg-dev file
+    lintian devscripts
     fonts-dejavu-core
     clang-14 libclang-rt-14-dev
 )
