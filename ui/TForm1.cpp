@@ -9,7 +9,6 @@
 #include "ErrorGuard.h"
 #include "SliderThumb.h"
 #include "WindowFont.h"
-#include "text/AppDir.h"
 #include "text/CellText.h"
 
 namespace dmg::ui {
@@ -116,7 +115,7 @@ void TForm1::showPercentage() {
 }
 
 void TForm1::FormCreate() {
-    dmgdat->LoadCaptions("");
+    dmgdat->LoadCaptions(dmg::CaptionRead::StartUp);
     dmgdat->setColWidth(0, kCaptionColumnWidth);
     showPercentage();
 }
@@ -141,7 +140,7 @@ void TForm1::loadFile(const QString& fileName) {
 
 void TForm1::prepareLoad() {
     percbar->setValue(kStartPercent);
-    dmgdat->LoadCaptions(dmg::AppDir());
+    dmgdat->LoadCaptions(dmg::CaptionRead::LoadCommand);
 }
 
 void TForm1::loadChosenFile(const QString& fileName) {
