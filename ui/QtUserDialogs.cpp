@@ -2,7 +2,9 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 
@@ -37,21 +39,29 @@ void closeCompletionPopup(QFileDialog& dialog) {
     }
 }
 
-// Offers the file chosen last time again, in its folder and with its name selected, so that
-// Return takes it again and typing replaces it. A dialog left where a typed full path was
-// accepted would otherwise show that name in its own folder, unselected.
-void offerAgain(QFileDialog& dialog, const QString& previous) {
-    if (previous.isEmpty()) {
+// Before any file, the dialog shows the start folder and an empty name. After one, it shows the
+// file's folder with its name selected, so that Return takes it again and typing replaces it;
+// each time anew, since the dialog stays where the user left it, and a bare name typed there
+// must name a file where the user sees it.
+void startIn(QFileDialog& dialog, const QString& fileInUse, const QString& startFolder) {
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (fileInUse.isEmpty()) {
+        dialog.setDirectory(startFolder);
+        if (name != nullptr) {
+            name->clear();
+        }
         return;
     }
-    dialog.selectFile(previous);
-    if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+    dialog.setDirectory(QFileInfo(fileInUse).absolutePath());
+    dialog.selectFile(fileInUse);
+    if (name != nullptr) {
         name->selectAll();
     }
 }
 
-std::optional<QString> chosenPath(QFileDialog& dialog, QString& previous) {
-    offerAgain(dialog, previous);
+std::optional<QString> chosenPath(QFileDialog& dialog, const QString& fileInUse,
+                                  const QString& startFolder) {
+    startIn(dialog, fileInUse, startFolder);
     ModalInputGate gate(dialog);
     const int result = dialog.exec();
     closeCompletionPopup(dialog);
@@ -59,8 +69,7 @@ std::optional<QString> chosenPath(QFileDialog& dialog, QString& previous) {
     if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
-    previous = dialog.selectedFiles().front();
-    return previous;
+    return dialog.selectedFiles().front();
 }
 
 void showBox(QMessageBox::Icon icon, const QString& title, const QString& text) {
@@ -75,8 +84,13 @@ void showBox(QMessageBox::Icon icon, const QString& title, const QString& text) 
 
 }  // namespace
 
-QtUserDialogs::QtUserDialogs(const QString& title)
-    : title_(title), actions_(std::make_unique<OneBoxPerAction>()) {}
+QString startFolderOfThisRun() {
+    const QString current = QDir::currentPath();
+    return !current.isEmpty() && QFileInfo(current).isDir() ? current : QDir::homePath();
+}
+
+QtUserDialogs::QtUserDialogs(const QString& title, const QString& startFolder)
+    : title_(title), startFolder_(startFolder), actions_(std::make_unique<OneBoxPerAction>()) {}
 
 QtUserDialogs::~QtUserDialogs() = default;
 
@@ -95,11 +109,15 @@ QFileDialog& QtUserDialogs::Savedmg() {
 }
 
 std::optional<QString> QtUserDialogs::openPath() {
-    return chosenPath(opendmg(), lastOpened_);
+    return chosenPath(opendmg(), fileInUse_, startFolder_);
 }
 
 std::optional<QString> QtUserDialogs::savePath() {
-    return chosenPath(Savedmg(), lastSaved_);
+    return chosenPath(Savedmg(), fileInUse_, startFolder_);
+}
+
+void QtUserDialogs::fileInUse(const QString& path) {
+    fileInUse_ = path;
 }
 
 void QtUserDialogs::message(const QString& text) {

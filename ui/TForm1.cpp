@@ -151,6 +151,7 @@ void TForm1::loadChosenFile(const QString& fileName) {
     dmgdat->FillGrid(document_.working());
     document_.KeepLoaded();
     setWindowTitle(QString::fromLatin1(kCaption) + " " + fileName);
+    dialogs_.fileInUse(fileName);
 }
 
 void TForm1::savedatClick() {
@@ -160,6 +161,7 @@ void TForm1::savedatClick() {
         return;
     }
     document_.SaveImage(filePath(*fileName));
+    dialogs_.fileInUse(*fileName);
     dialogs_.message(*fileName + " saved...");
 }
 

@@ -7,7 +7,9 @@
 #                    the editor's dialogs show for "MISSING does not exist..";
 #   dmgedit          the grid shows the user's own row captions from $XDG_CONFIG_HOME/dmgedit
 #                    where they are, else the installed ones from the prefix's etc/dmgedit, read
-#                    at start-up and again on the load command.
+#                    at start-up and again on the load command;
+#   the file dialogs start in that folder before any file, and in the last file's after one: a
+#                    bare name typed into either names a file there.
 # Usage: installed_dmgedit.sh <cmake> <build folder> <demo damage file> <dmg_window_grab>
 #        <dmg_expected_box>
 # Exits 77 (skipped) when Xvfb or xdotool is missing.
@@ -160,4 +162,52 @@ cmp -s "$work/reloaded.png" "$work/user.png" ||
     fail "the load command did not read the user's captions anew"
 echo "PASS: the user's own captions at start-up and on a load, else the installed ones"
 
+# 4. The file dialogs. run_dialog <x> <y> <name>: clicks the button at x, y of the main window's
+# client area, types name into the dialog that opens and presses Return.
+run_dialog() {
+    timeout 5 xdotool mousemove --window "$main" "$1" "$2" click 1 || fail "could not click"
+    sleep 1.5
+    timeout 10 xdotool type "$3" || fail "could not type"
+    timeout 5 xdotool key Return || fail "could not press Return"
+}
+# save_bare <name>: "Save XXdamage.dat" (448, 56, 161 x 25) with a bare name; closes the message.
+save_bare() {
+    run_dialog 528 68 "$1"
+    box=$(timeout 20 xdotool search --sync --onlyvisible --name "$box_title" | head -n 1)
+    [ -n "$box" ] || fail "no message after the save of $1: $(visible_titles)"
+    timeout 5 xdotool key Return || fail "could not close the message"
+    sleep 0.5
+}
+main_window() {
+    timeout 20 xdotool search --sync --onlyvisible --name "^$(regex_quote "$1")\$" | head -n 1
+}
+
+# Before any file, Save takes a bare name in the folder the editor was started from.
+start_editor
+main=$(main_window 'Dmg editor / viewer')
+[ -n "$main" ] || fail "no main window: $(cat "$work/editor.log")"
+save_bare 0Adamage.dat
+[ "$(wc -c <"$here/0Adamage.dat" 2>/dev/null)" = 2110 ] ||
+    fail "a bare name typed into Save did not land in $here: $(ls -A "$here")"
+stop_editor
+
+# Before any file, the open dialog takes a bare name from there too; after the load, Save starts
+# beside the loaded file.
+cp "$demo" "$here/my planes/1Bdamage.dat"
+cp "$demo" "$here/2Bdamage.dat"
+start_editor
+main=$(main_window 'Dmg editor / viewer')
+[ -n "$main" ] || fail "no main window: $(cat "$work/editor.log")"
+run_dialog 528 28 2Bdamage.dat
+main=$(main_window "Dmg editor / viewer $here/2Bdamage.dat")
+[ -n "$main" ] || fail "a bare name typed into the open dialog did not load $here/2Bdamage.dat: $(visible_titles)"
+stop_editor
+start_editor "my planes/1Bdamage.dat"
+main=$(main_window "Dmg editor / viewer $here/my planes/1Bdamage.dat")
+[ -n "$main" ] || fail "my planes/1Bdamage.dat did not load: $(visible_titles)"
+save_bare 3Bdamage.dat
+cmp -s "$here/my planes/3Bdamage.dat" "$demo" ||
+    fail "Save did not start beside the loaded file in $here/my planes"
+stop_editor
+echo "PASS: the file dialogs start in the start folder, then beside the last file"
 exit 0
