@@ -3,8 +3,11 @@
 #include <QString>
 #include <QStringList>
 #include <cstdio>
+#include <memory>
 
+#include "ApplicationIdentity.h"
 #include "CommandLine.h"
+#include "DisplayOpening.h"
 #include "EditorWindows.h"
 #include "data/DamageDocument.h"
 #include "data/TemporaryFiles.h"
@@ -13,6 +16,8 @@
 
 using dmg::app::CommandLine;
 using dmg::app::EditorWindows;
+using dmg::app::nameTheApplication;
+using dmg::app::openDisplayOrExit;
 using dmg::app::openFilesFromOutside;
 using dmg::app::parseCommandLine;
 using dmg::app::refusalMessage;
@@ -63,8 +68,8 @@ int main(int argc, char** argv) {
     // Qt sees only the program's name, so that no argument is ever taken as one of its options.
     int qtArgc = 1;
     char* qtArgv[] = {programName, nullptr};
-    QApplication application(qtArgc, qtArgv);
-    QGuiApplication::setDesktopFileName(QStringLiteral("dmgedit"));
+    const std::unique_ptr<QApplication> application = openDisplayOrExit(qtArgc, qtArgv);
+    nameTheApplication();
 
     const QString title =
         QString::fromStdString(dmg::applicationTitle(applicationPath(programName)));
@@ -75,6 +80,7 @@ int main(int argc, char** argv) {
     if (!windows.Form1) {
         return 0;
     }
+    dialogs.setMainWindow(windows.Form1.get());
     openFilesFromOutside(*windows.Form1, dialogs, line.file);
-    return application.exec();
+    return QApplication::exec();
 }

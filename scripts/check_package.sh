@@ -33,9 +33,9 @@ dpkg-deb -x "$package" "$root"
 
 # Fortify takes effect where a compile has -D_FORTIFY_SOURCE=2 and optimisation: every compile
 # command of the package's build must have both. hardening-check sees fortify only in a checked
-# call that the compiler kept, and a program whose every buffer is a C++ container keeps none (it
-# then says "only unprotected functions found"; lintian's tag for it is overridden), so its own
-# fortify verdict is left out.
+# call that the compiler kept: dmgedit keeps some, while dmgtool, whose every buffer is a C++
+# container or stream, keeps none (hardening-check then says "only unprotected functions found";
+# lintian's tag for it is overridden), so dmgtool's fortify verdict is left out.
 echo "== package: the distribution's flags in every compile"
 commands=build/debian/compile_commands.json
 compiles=$(grep -c '"command":' "$commands")
@@ -45,11 +45,12 @@ if [ "$compiles" -eq 0 ] || [ "$fortified" -ne "$compiles" ]; then
     echo "== package: $fortified of $compiles compiles have -D_FORTIFY_SOURCE=2 and -O"
     exit 1
 fi
-# PIE, stack protector, read-only relocations and immediate binding. Debian 12's dpkg-buildflags
-# asks for no control-flow protection (-fcf-protection), so that check waits for a release whose
-# flags ask for it.
+# PIE, stack protector, fortified functions, read-only relocations and immediate binding. Debian
+# 12's dpkg-buildflags asks for no control-flow protection (-fcf-protection), so that check waits
+# for a release whose flags ask for it.
 echo "== package: hardening-check"
-hardening-check --nocfprotection --nofortify "$root/usr/lib/dmgedit/dmgedit" "$root/usr/bin/dmgtool"
+hardening-check --nocfprotection "$root/usr/lib/dmgedit/dmgedit"
+hardening-check --nocfprotection --nofortify "$root/usr/bin/dmgtool"
 version=$(sed -n 's/^project(dmgedit VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 [ "$("$root/usr/bin/dmgtool" --version)" = "dmgtool $version" ] ||
     { echo "== package: dmgtool --version does not say $version"; exit 1; }

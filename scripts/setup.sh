@@ -6,7 +6,8 @@ packages=(
     cmake ninja-build g++ clang-format
     qt6-base-dev
     libgtest-dev libbenchmark-dev
-    xvfb xauth xdotool
+    xvfb xauth xdotool x11-utils
+    weston qt6-wayland
     desktop-file-utils appstream librsvg2-bin dpkg-dev file
     lintian devscripts
     fonts-dejavu-core

@@ -10,6 +10,7 @@
 
 #include "ModalInputGate.h"
 #include "OneBoxPerAction.h"
+#include "WindowPlacement.h"
 
 namespace dmg::ui {
 
@@ -59,9 +60,18 @@ void startIn(QFileDialog& dialog, const QString& fileInUse, const QString& start
     }
 }
 
+// A box or dialog belongs to the main window, where there is one: the window system then keeps
+// it above and beside it, on Wayland as on X.
+void belongToMainWindow(QDialog& dialog, QWidget* mainWindow) {
+    if (mainWindow != nullptr) {
+        keepWithWindow(dialog, *mainWindow);
+    }
+}
+
 std::optional<QString> chosenPath(QFileDialog& dialog, const QString& fileInUse,
-                                  const QString& startFolder) {
+                                  const QString& startFolder, QWidget* mainWindow) {
     startIn(dialog, fileInUse, startFolder);
+    belongToMainWindow(dialog, mainWindow);
     ModalInputGate gate(dialog);
     const int result = dialog.exec();
     closeCompletionPopup(dialog);
@@ -72,11 +82,13 @@ std::optional<QString> chosenPath(QFileDialog& dialog, const QString& fileInUse,
     return dialog.selectedFiles().front();
 }
 
-void showBox(QMessageBox::Icon icon, const QString& title, const QString& text) {
-    // Without a parent the box is centred on the screen and blocks every window.
+void showBox(QMessageBox::Icon icon, const QString& title, const QString& text,
+             QWidget* mainWindow) {
+    // Without a parent widget the box is centred on the screen and blocks every window.
     QMessageBox box(icon, title, text, QMessageBox::Ok);
     // File names may hold "<", ">" and "&": the text is shown as it is, never as markup.
     box.setTextFormat(Qt::PlainText);
+    belongToMainWindow(box, mainWindow);
     ModalInputGate gate(box);
     box.exec();
     gate.close();
@@ -109,29 +121,33 @@ QFileDialog& QtUserDialogs::Savedmg() {
 }
 
 std::optional<QString> QtUserDialogs::openPath() {
-    return chosenPath(opendmg(), fileInUse_, startFolder_);
+    return chosenPath(opendmg(), fileInUse_, startFolder_, mainWindow_);
 }
 
 std::optional<QString> QtUserDialogs::savePath() {
-    return chosenPath(Savedmg(), fileInUse_, startFolder_);
+    return chosenPath(Savedmg(), fileInUse_, startFolder_, mainWindow_);
 }
 
 void QtUserDialogs::fileInUse(const QString& path) {
     fileInUse_ = path;
 }
 
+void QtUserDialogs::setMainWindow(QWidget* mainWindow) {
+    mainWindow_ = mainWindow;
+}
+
 void QtUserDialogs::message(const QString& text) {
     if (!actions_->takeTheBox()) {
         return;
     }
-    showBox(QMessageBox::NoIcon, title_, text);
+    showBox(QMessageBox::NoIcon, title_, text, mainWindow_);
 }
 
 void QtUserDialogs::errorBox(const QString& text) {
     if (!actions_->takeTheBox()) {
         return;
     }
-    showBox(QMessageBox::Critical, title_, text);
+    showBox(QMessageBox::Critical, title_, text, mainWindow_);
 }
 
 }  // namespace dmg::ui

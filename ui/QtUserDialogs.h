@@ -6,6 +6,7 @@
 #include "UserDialogs.h"
 
 class QFileDialog;
+class QWidget;
 
 namespace dmg::ui {
 
@@ -32,6 +33,9 @@ class QtUserDialogs : public UserDialogs {
     void message(const QString& text) override;
     void errorBox(const QString& text) override;
 
+    // The editor's main window, which every box and file dialog shown from now on belongs to.
+    void setMainWindow(QWidget* mainWindow);
+
     // The file-open and file-save dialogs of the main window, made when first asked for: a file
     // dialog reads its folder as it is made, work that start-up need not wait for.
     QFileDialog& opendmg();
@@ -40,6 +44,7 @@ class QtUserDialogs : public UserDialogs {
   private:
     std::unique_ptr<QFileDialog> opendmg_;
     std::unique_ptr<QFileDialog> Savedmg_;
+    QWidget* mainWindow_ = nullptr;
     QString title_;
     QString startFolder_;
     // The file last loaded or saved, offered by both dialogs; empty before the first.

@@ -10,7 +10,7 @@ namespace dmg::test {
 namespace {
 
 // The editor's window-system variables, all removed before each run and then set as a case
-// asks: without them Qt has no display to open.
+// asks: without them Qt has no display to open, and the editor must say so, never abort.
 const char* const kDisplayVariables[] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
                                          "XDG_SESSION_TYPE"};
 
@@ -19,7 +19,10 @@ struct ProcessCase {
     QStringList arguments;
     QStringList environment;  // NAME=VALUE pairs set for the run
     int status;
-    QString err;  // standard error exactly; standard output stays empty
+    // Standard error exactly, or, for a reason that Qt words, its one line up to the reason.
+    // Standard output stays empty.
+    QString err;
+    bool reasonFollows = false;
 };
 
 void PrintTo(const ProcessCase& param, std::ostream* out) {
@@ -66,7 +69,14 @@ TEST_P(EditorProcessTest, EndsWithOneMessageAndItsStatusWithoutADisplay) {
     EXPECT_FALSE(finished.crashed) << "the editor aborted: " << finished.err.toStdString();
     EXPECT_EQ(finished.status, GetParam().status);
     EXPECT_EQ(finished.out, "");
-    EXPECT_EQ(finished.err, GetParam().err);
+    if (!GetParam().reasonFollows) {
+        EXPECT_EQ(finished.err, GetParam().err);
+        return;
+    }
+    EXPECT_TRUE(finished.err.startsWith(GetParam().err)) << finished.err.toStdString();
+    EXPECT_GT(finished.err.size(), GetParam().err.size() + 1) << "no reason given";
+    EXPECT_EQ(finished.err.count('\n'), 1) << finished.err.toStdString();
+    EXPECT_TRUE(finished.err.endsWith('\n'));
 }
 
 QString usage(const char* reason) {
@@ -87,6 +97,28 @@ INSTANTIATE_TEST_SUITE_P(
             "ValueForAFlag", {"--help=all"}, {}, 2, usage("unexpected value after '--help'")},
         ProcessCase{
             "TwoFiles", {"a.dat", "b.dat"}, {}, 2, usage("only one FILE can be loaded, 2 given")}),
+    [](const ::testing::TestParamInfo<ProcessCase>& info) { return info.param.name; });
+
+const QString kNoDisplay = QStringLiteral("dmgedit: cannot open a display: ");
+
+INSTANTIATE_TEST_SUITE_P(
+    Display, EditorProcessTest,
+    ::testing::Values(
+        ProcessCase{"NoneAtAll", {}, {}, 1, kNoDisplay, true},
+        ProcessCase{
+            "NoSuchXServer", {}, {"QT_QPA_PLATFORM=xcb", "DISPLAY=:7919"}, 1, kNoDisplay, true},
+        ProcessCase{"NoSuchWaylandCompositor",
+                    {},
+                    {"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=dmgedit-test-nowhere"},
+                    1,
+                    kNoDisplay,
+                    true},
+        ProcessCase{"NoSuchPlatformPlugin",
+                    {"1Fdamage.dat"},
+                    {"QT_QPA_PLATFORM=nowhere"},
+                    1,
+                    kNoDisplay,
+                    true}),
     [](const ::testing::TestParamInfo<ProcessCase>& info) { return info.param.name; });
 
 }  // namespace
