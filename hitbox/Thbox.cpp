@@ -1,5 +1,8 @@
 #include "hitbox/Thbox.h"
 
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -8,6 +11,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QSlider>
+#include <initializer_list>
 
 #include "hitbox/HitBoxDrawing.h"
 #include "hitbox/ViewGeometry.h"
@@ -42,6 +46,20 @@ QString statusLine(hitbox::ModelPoint p, int X, int Y, const QString& tail) {
            QString::number(Y) + tail;
 }
 
+// The desktop's keys for a pop-up menu: the Menu key and Shift+F10. The window system may turn
+// the Menu key into a request of its own, which the focused control receives.
+bool opensTheMenuByKeyboard(const QEvent& event) {
+    if (event.type() == QEvent::ContextMenu) {
+        return static_cast<const QContextMenuEvent&>(event).reason() == QContextMenuEvent::Keyboard;
+    }
+    if (event.type() != QEvent::KeyPress) {
+        return false;
+    }
+    const auto& key = static_cast<const QKeyEvent&>(event);
+    return key.key() == Qt::Key_Menu ||
+           (key.key() == Qt::Key_F10 && key.modifiers() == Qt::ShiftModifier);
+}
+
 // The drawing functions name colours as 0xBBGGRR.
 QColor windowColour(hitbox::Colour colour) {
     return QColor(hitbox::toPixel(colour));
@@ -63,6 +81,11 @@ Thbox::Thbox(dmg::DamageDocument& document, DamageGrid& dmgdat, UserDialogs& dia
     createControls();
     createViewMenu();
     connectHandlers();
+    // The keys open the view menu from every control; the status line's own edit menu would
+    // take the Menu key otherwise.
+    for (QObject* watched : std::initializer_list<QObject*>{this, dispxy, drawit, scale}) {
+        watched->installEventFilter(this);
+    }
     runGuarded(dialogs_, [this] { FormCreate(); });
 }
 
@@ -243,6 +266,24 @@ bool Thbox::event(QEvent* event) {
         guarded(&Thbox::drawitClick);
     }
     return QWidget::event(event);
+}
+
+bool Thbox::eventFilter(QObject* watched, QEvent* event) {
+    if (opensTheMenuByKeyboard(*event)) {
+        openViewMenuByKeyboard();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// Where the mouse is over the window, as a right click would; elsewhere in its middle. The Menu
+// key may arrive twice, as a key and as the window system's request: one menu opens.
+void Thbox::openViewMenuByKeyboard() {
+    if (viewmenu->isVisible()) {
+        return;
+    }
+    const QPoint mouse = mapFromGlobal(QCursor::pos());
+    viewmenu->popup(mapToGlobal(rect().contains(mouse) ? mouse : rect().center()));
 }
 
 void Thbox::paintEvent(QPaintEvent*) {

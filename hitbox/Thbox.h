@@ -64,6 +64,8 @@ class Thbox : public QWidget {
 
   protected:
     bool event(QEvent* event) override;
+    // The Menu key and Shift+F10 over the window or any of its controls open viewmenu.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -83,6 +85,7 @@ class Thbox : public QWidget {
     ClientSize client() const;
     QString rowCaption(int record) const;
     void selectView(HitBoxView view);
+    void openViewMenuByKeyboard();
 
     dmg::DamageDocument& document_;
     ui::DamageGrid& dmgdat_;

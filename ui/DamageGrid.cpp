@@ -1,6 +1,7 @@
 #include "DamageGrid.h"
 
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <algorithm>
 
@@ -174,6 +175,21 @@ void DamageGrid::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     QTableView::mouseReleaseEvent(event);
+}
+
+// Tab and Shift+Tab move from cell to cell; with Ctrl they leave the grid for the next or the
+// previous control, as in grids and text boxes that take Tab for themselves, so that the keyboard
+// alone reaches the rest of the window.
+void DamageGrid::keyPressEvent(QKeyEvent* event) {
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (tab && event->modifiers().testFlag(Qt::ControlModifier)) {
+        const bool backwards =
+            event->key() == Qt::Key_Backtab || event->modifiers().testFlag(Qt::ShiftModifier);
+        QWidget::focusNextPrevChild(!backwards);
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void DamageGrid::updateGeometries() {

@@ -45,21 +45,6 @@ timeout 5 xdotool mousemove --window "$main" 256 68 click 1 || fail "could not c
 list=$(timeout 10 xdotool search --sync --onlyvisible --name '^Aircraft list$' | head -n 1)
 [ -n "$list" ] || fail "the aircraft list did not appear"
 
-# Waits until a window named $1 is shown and prints its id.
-shown() {
-    timeout 10 xdotool search --sync --onlyvisible --name "$1" | head -n 1
-}
-
-# Waits until no window named $1 is shown.
-gone() {
-    tries=0
-    while timeout 5 xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; do
-        tries=$((tries + 1))
-        [ $tries -gt 50 ] && return 1
-        sleep 0.1
-    done
-}
-
 # Runs a file dialog of the main window by clicking at $1 $2 and types the path $3 and Return.
 typeInFileDialog() {
     timeout 5 xdotool mousemove --window "$main" "$1" "$2" click 1 || fail "could not click"

@@ -4,11 +4,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSlider>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -239,6 +242,77 @@ TEST_F(ViewerTest, RightClickEndsTheEditBeforeTheMenuOpens) {
     EXPECT_EQ(state().editRecord, -1);
     EXPECT_TRUE(viewer->viewmenu->isVisible());
     viewer->viewmenu->hide();
+}
+
+// What reaches a control of the viewer from the keyboard, and whether it opens the view menu.
+struct KeyboardMenuCase {
+    const char* name;
+    QEvent::Type type;  // a key press, or the window system's context menu request
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool opens;
+};
+
+void PrintTo(const KeyboardMenuCase& param, std::ostream* out) {
+    *out << param.name;
+}
+
+class ViewerKeyboardMenuTest : public ViewerTest,
+                               public ::testing::WithParamInterface<KeyboardMenuCase> {
+  protected:
+    static int otherMenusShown(const QMenu* viewMenu) {
+        int shown = 0;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            shown += qobject_cast<QMenu*>(window) && window != viewMenu && window->isVisible();
+        }
+        return shown;
+    }
+};
+
+TEST_P(ViewerKeyboardMenuTest, OpensTheViewMenuNotTheStatusLinesOwn) {
+    const KeyboardMenuCase& param = GetParam();
+    viewer->show();
+    for (QWidget* control : std::initializer_list<QWidget*>{viewer->dispxy, viewer->drawit,
+                                                            viewer->scale, viewer.get()}) {
+        if (param.type == QEvent::ContextMenu) {
+            QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(2, 2),
+                                      control->mapToGlobal(QPoint(2, 2)));
+            QApplication::sendEvent(control, &request);
+        } else {
+            QKeyEvent press(QEvent::KeyPress, param.key, param.modifiers);
+            QApplication::sendEvent(control, &press);
+        }
+        EXPECT_EQ(viewer->viewmenu->isVisible(), param.opens) << control->metaObject()->className();
+        EXPECT_EQ(otherMenusShown(viewer->viewmenu), 0) << control->metaObject()->className();
+        viewer->viewmenu->hide();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ViewerKeyboardMenuTest,
+    ::testing::Values(
+        KeyboardMenuCase{"MenuKey", QEvent::KeyPress, Qt::Key_Menu, Qt::NoModifier, true},
+        KeyboardMenuCase{"ShiftF10", QEvent::KeyPress, Qt::Key_F10, Qt::ShiftModifier, true},
+        KeyboardMenuCase{"WindowSystemsRequest", QEvent::ContextMenu, Qt::Key_unknown,
+                         Qt::NoModifier, true},
+        KeyboardMenuCase{"F10Alone", QEvent::KeyPress, Qt::Key_F10, Qt::NoModifier, false},
+        KeyboardMenuCase{"CtrlF10", QEvent::KeyPress, Qt::Key_F10, Qt::ControlModifier, false}),
+    [](const ::testing::TestParamInfo<KeyboardMenuCase>& info) { return info.param.name; });
+
+TEST_F(ViewerTest, TheMenuKeyTwiceOpensOneMenuWhoseItemsTheKeysChoose) {
+    viewer->show();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Menu, Qt::NoModifier);
+    QApplication::sendEvent(viewer->dispxy, &press);
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(2, 2),
+                              viewer->dispxy->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(viewer->dispxy, &request);
+    ASSERT_TRUE(viewer->viewmenu->isVisible());
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}) {
+        QKeyEvent choose(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(viewer->viewmenu, &choose);
+    }
+    EXPECT_FALSE(viewer->viewmenu->isVisible());
+    EXPECT_EQ(state().currentView, HitBoxView::RightSide);
 }
 
 TEST_F(ViewerTest, TooLowAClientFailsTheConversionsButTheReleaseEndsTheEdit) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -394,6 +395,61 @@ TEST_F(MainWindowTest, TabRunsThroughTheControlsInOrder) {
     } while (widget != form->percbar && order.size() < 20);
     EXPECT_EQ(order, expected);
 }
+
+// A key pressed in the grid with the current cell at (2, 1): where the focus and the selection
+// are after it.
+struct GridKeyCase {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    QPushButton* TForm1::*leavesFor;  // null: the grid keeps the focus
+    GridRect selection;
+};
+
+void PrintTo(const GridKeyCase& param, std::ostream* out) {
+    *out << param.name;
+}
+
+class GridKeysTest : public MainWindowTest, public ::testing::WithParamInterface<GridKeyCase> {};
+
+TEST_P(GridKeysTest, TabMovesInsideTheGridAndCtrlTabLeavesIt) {
+    start();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    form->dmgdat->setFocus(Qt::OtherFocusReason);
+    form->dmgdat->setCurrentIndex(form->dmgdat->model()->index(0, 1));
+    ASSERT_EQ(form->dmgdat->selection(), (GridRect{2, 1, 2, 1}));
+
+    QTest::keyClick(form->dmgdat, GetParam().key, GetParam().modifiers);
+
+    QWidget* expected = GetParam().leavesFor ? form.get()->*GetParam().leavesFor
+                                             : static_cast<QWidget*>(form->dmgdat);
+    EXPECT_EQ(form->focusWidget(), expected)
+        << (form->focusWidget() ? form->focusWidget()->metaObject()->className() : "none");
+    EXPECT_EQ(form->dmgdat->selection(), GetParam().selection);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, GridKeysTest,
+    ::testing::Values(
+        GridKeyCase{"Tab", Qt::Key_Tab, Qt::NoModifier, nullptr, {3, 1, 3, 1}},
+        GridKeyCase{"ShiftTab", Qt::Key_Tab, Qt::ShiftModifier, nullptr, {1, 1, 1, 1}},
+        GridKeyCase{"Backtab", Qt::Key_Backtab, Qt::ShiftModifier, nullptr, {1, 1, 1, 1}},
+        GridKeyCase{"CtrlTab", Qt::Key_Tab, Qt::ControlModifier, &TForm1::BitBtn1, {2, 1, 2, 1}},
+        GridKeyCase{"CtrlShiftTab",
+                    Qt::Key_Tab,
+                    Qt::ControlModifier | Qt::ShiftModifier,
+                    &TForm1::viewdmg,
+                    {2, 1, 2, 1}},
+        // X reports Shift+Tab as its own key, Backtab.
+        GridKeyCase{"CtrlShiftBacktab",
+                    Qt::Key_Backtab,
+                    Qt::ControlModifier | Qt::ShiftModifier,
+                    &TForm1::viewdmg,
+                    {2, 1, 2, 1}},
+        GridKeyCase{
+            "ShiftRightSelectsABlock", Qt::Key_Right, Qt::ShiftModifier, nullptr, {2, 1, 3, 1}}),
+    [](const ::testing::TestParamInfo<GridKeyCase>& info) { return info.param.name; });
 
 TEST_F(MainWindowTest, TheGridFollowsTheWindowsSize) {
     start();
