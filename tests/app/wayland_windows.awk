@@ -2,39 +2,43 @@
 # window: its title, its app id, its parent's title and whether it came up, that is whether the
 # client drew a buffer into it after acknowledging the compositor's first configure:
 #   title|app id|parent's title|shown or hidden
+# Only the client's own requests count, the lines with " -> "; what stands before that (a time
+# stamp whose width varies) is left aside.
 function id(text) {
     sub(/^[^@]*@/, "", text)
     sub(/[^0-9].*$/, "", text)
     return text
 }
-function quoted(line) {
-    sub(/^[^"]*"/, "", line)
-    sub(/"[^"]*$/, "", line)
-    return line
+function quoted(text) {
+    sub(/^[^"]*"/, "", text)
+    sub(/"[^"]*$/, "", text)
+    return text
+}
+/ -> / {
+    call = $0
+    sub(/^.* -> /, "", call)
+    object = id(call)
+    split(call, parts, "new id ")
 }
 / -> xdg_wm_base@[0-9]+\.get_xdg_surface\(/ {
-    split($0, parts, "new id ")
     split(parts[2], ids, ", ")
     surfaceOf[id(ids[1])] = id(ids[2])
 }
 / -> xdg_surface@[0-9]+\.get_toplevel\(/ {
-    xdg = id($3)
-    split($0, parts, "new id ")
     top = id(parts[2])
     order[++count] = top
-    xdgOf[top] = xdg
-    topOfXdg[xdg] = top
-    topOfSurface[surfaceOf[xdg]] = top
+    topOfXdg[object] = top
+    topOfSurface[surfaceOf[object]] = top
 }
-/ -> xdg_toplevel@[0-9]+\.set_title\(/ { title[id($3)] = quoted($0) }
-/ -> xdg_toplevel@[0-9]+\.set_app_id\(/ { app[id($3)] = quoted($0) }
+/ -> xdg_toplevel@[0-9]+\.set_title\(/ { title[object] = quoted(call) }
+/ -> xdg_toplevel@[0-9]+\.set_app_id\(/ { app[object] = quoted(call) }
 / -> xdg_toplevel@[0-9]+\.set_parent\(/ {
-    split($0, parts, "set_parent\\(")
-    parent[id($3)] = parts[2] ~ /^nil/ ? "" : id(parts[2])
+    split(call, after, "set_parent\\(")
+    parent[object] = after[2] ~ /^nil/ ? "" : id(after[2])
 }
-/ -> xdg_surface@[0-9]+\.ack_configure\(/ { acknowledged[topOfXdg[id($3)]] = 1 }
+/ -> xdg_surface@[0-9]+\.ack_configure\(/ { acknowledged[topOfXdg[object]] = 1 }
 / -> wl_surface@[0-9]+\.attach\(wl_buffer@/ {
-    top = topOfSurface[id($3)]
+    top = topOfSurface[object]
     if (top != "" && acknowledged[top]) {
         drawn[top] = 1
     }
