@@ -1,11 +1,14 @@
 #pragma once
 
+#include <new>
 #include <stdexcept>
 #include <string>
 
 namespace dmg {
 
-// The one error type of the system: it carries the text the user sees in the error box.
+// The one error type of the system: it carries the text the user sees in the error box or after
+// "dmgtool: ". The few types derived from it mark a fault whose message a caller completes or
+// reports its own way (a CSV's line, a usage error's exit status); each says which.
 class Error : public std::runtime_error {
   public:
     explicit Error(const std::string& message) : std::runtime_error(message) {}

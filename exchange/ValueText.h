@@ -1,16 +1,18 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "data/Error.h"
+
 namespace dmg::exchange {
 
-// A cell or argument text that is not a value of the kind asked for; the message says why.
-class ValueError : public std::runtime_error {
+// A cell or argument text that is not a value of the kind asked for. The message says why but
+// not where: each caller puts it in its place (the CSV's line and column, the option's name).
+class ValueError : public Error {
   public:
-    explicit ValueError(const std::string& message) : std::runtime_error(message) {}
+    explicit ValueError(const std::string& message) : Error(message) {}
 };
 
 // The dump's text of a single: the shortest decimal that reads back to the same float ("-0" for
