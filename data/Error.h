@@ -26,6 +26,14 @@ inline constexpr const char* kTooManyOpenFiles = "Too many open files";
 inline constexpr const char* kFileAccessDenied = "File access denied";
 inline constexpr const char* kReadBeyondEnd = "Read beyond end of file";
 inline constexpr const char* kDiskFull = "Disk full";
+inline constexpr const char* kOutOfMemory = "Out of memory";
 }  // namespace msg
+
+// The text the user sees for an error that ended a command: its own, or "Out of memory" for a
+// failed allocation, whose own text names no cause a user knows.
+inline const char* errorMessage(const std::exception& error) {
+    return dynamic_cast<const std::bad_alloc*>(&error) != nullptr ? msg::kOutOfMemory
+                                                                  : error.what();
+}
 
 }  // namespace dmg
