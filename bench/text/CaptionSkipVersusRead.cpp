@@ -3,17 +3,15 @@
 // skipping the line's bytes past its first 4096 costs over merely reading them.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "bench/support/TimeReporter.h"
+#include "tests/support/TempFolder.h"
 #include "text/CaptionFile.h"
 
 namespace {
@@ -22,27 +20,21 @@ constexpr std::size_t kFileSize = 256 * 1024 * 1024;
 constexpr std::size_t kBufferSize = 64 * 1024;
 constexpr std::size_t kRowCaptionCells = 31;
 
-// The file, made once and removed at exit.
+// The file, written once in pieces into a folder removed at exit.
 class LongLineFile {
   public:
-    LongLineFile() {
-        std::string pattern = std::filesystem::temp_directory_path().string() + "/dmgbench-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a temporary folder");
-        }
-        root_ = pattern;
+    LongLineFile() : folder_("dmgbench") {
         std::ofstream out(path(), std::ios::binary);
         const std::string block(kBufferSize, 'x');
         for (std::size_t written = 0; written < kFileSize; written += block.size()) {
             out << block;
         }
     }
-    ~LongLineFile() { std::filesystem::remove_all(root_); }
 
-    std::string path() const { return (root_ / "DM Row Headers.txt").string(); }
+    std::string path() const { return folder_.path("DM Row Headers.txt"); }
 
   private:
-    std::filesystem::path root_;
+    dmg::test::TempFolder folder_;
 };
 
 const LongLineFile& File() {

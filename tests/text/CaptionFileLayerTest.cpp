@@ -102,6 +102,7 @@ class GeneratedCaptionFile : public PosixFileSystem {
     std::size_t largestRead_ = 0;
 };
 
+constexpr std::uint64_t k64MiB = 64 * 1024 * 1024;
 constexpr std::uint64_t kGiB = 1024 * 1024 * 1024;
 // The most the reader may ask for at once: a small buffer, whatever the file's size.
 constexpr std::size_t kSmallBuffer = 64 * 1024;
@@ -147,28 +148,22 @@ INSTANTIATE_TEST_SUITE_P(
         HugeCaptionCase{"NulAfterALongLine",
                         "",
                         'x',
-                        64 * 1024 * 1024,
+                        k64MiB,
                         std::string(1, '\0') + "b",
                         3,
                         {kLongest, "", ""},
-                        64 * 1024 * 1024 + 1},
+                        k64MiB + 1},
         // A line end further on would let a caption into the next cell: every byte is read.
         HugeCaptionCase{"LongLineThenACaption",
                         "",
                         'x',
-                        64 * 1024 * 1024,
+                        k64MiB,
                         "\nnext\n",
                         3,
                         {kLongest, "next", ""},
-                        64 * 1024 * 1024 + 6},
-        HugeCaptionCase{"EmptyLinesThenACaption",
-                        "",
-                        '\n',
-                        64 * 1024 * 1024,
-                        "last",
-                        2,
-                        {"last", ""},
-                        64 * 1024 * 1024 + 4}),
+                        k64MiB + 6},
+        HugeCaptionCase{
+            "EmptyLinesThenACaption", "", '\n', k64MiB, "last", 2, {"last", ""}, k64MiB + 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
