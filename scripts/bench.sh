@@ -5,6 +5,8 @@
 #                                    against a bare Qt window program, alternating runs
 #   "drag step / fill alone"         one drag step of the viewer against one fill of its picture
 #   "dmgtool scale / cp over N files"
+#   "caption line skipped / read alone"  the caption reader over a huge one-line file against
+#                                    plain reads of it
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,6 +19,7 @@ app=$build/bin        # the editor beside its caption files
 
 "$bin/bench_hitbox" 2>/dev/null | grep "drag step / fill alone"
 "$bin/bench_cli_scale" 2>/dev/null | grep "dmgtool scale / cp"
+"$bin/bench_caption_skip" 2>/dev/null | grep "caption line skipped / read alone"
 QT_QPA_PLATFORM=offscreen "$bin/bench_ui" 2>/dev/null | grep "/ bare window"
 
 # A display of its own for the start-up, so that no window manager or other client interferes.
