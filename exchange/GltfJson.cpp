@@ -1,6 +1,7 @@
 #include "GltfJson.h"
 
 #include <cmath>
+#include <map>
 
 #include "data/Error.h"
 
@@ -41,9 +42,15 @@ Json parseDocument(std::string_view text) {
 }
 
 std::string elementName(const char* array, std::uint64_t index) {
-    std::string name = array;
-    name.pop_back();  // "nodes" -> "node"
-    return name + " " + std::to_string(index);
+    static const std::map<std::string_view, const char*> kElementNames = {
+        {"accessors", "accessor"},
+        {"bufferViews", "buffer view"},
+        {"buffers", "buffer"},
+        {"meshes", "mesh"},
+        {"nodes", "node"}};
+    const auto found = kElementNames.find(array);
+    return std::string(found != kElementNames.end() ? found->second : array) + " " +
+           std::to_string(index);
 }
 
 const Json* findMember(const Json& object, const char* key) {
