@@ -4,13 +4,13 @@
 
 #include <bit>
 #include <cmath>
-#include <random>
 #include <set>
 
 #include "exchange/GltfImport.h"
 #include "exchange/HitBoxNames.h"
 #include "exchange/ModelAxes.h"
 #include "exchange/RecordColours.h"
+#include "tests/exchange/ExtremeImages.h"
 #include "tests/exchange/GltfScenes.h"
 #include "tests/support/ErrorText.h"
 
@@ -202,34 +202,17 @@ TEST(ExportedScene, ANonFiniteCoordinateOfARecordInUseIsNamed) {
         image);
 }
 
-// Random images with extremes in every coordinate field, in both forms: an export imported
-// onto its own image gives every byte back.
+// Random images with extremes in every coordinate field, some records not in use, in both
+// forms: an export imported onto its own image gives every byte back.
 TEST(ExportedScene, ImportsBackOntoItsImageByteForByte) {
-    std::mt19937 random(21);
-    const std::array<std::uint32_t, 9> extremes = {0x7F7FFFFF, 0xFF7FFFFF, 0x00000001,
-                                                   0x80000001, 0x000116C2, 0x807FFFFF,
-                                                   0x80000000, 0x00000000, 0x33D6BF95 /* 1e-7 */};
-    std::uniform_real_distribution<float> plain(-40.0f, 40.0f);
-    for (int round = 0; round < 100; ++round) {
-        DamageImage image;
-        for (std::uint8_t& byte : image.bytes) {
-            byte = static_cast<std::uint8_t>(random());
-        }
-        for (int n = 1; n <= kRecordCount; ++n) {
-            DamageRecord record = image.record(n);
-            record.setByte(Field::inUse, random() % 4 == 0 ? 0 : 1);
-            for (int column = 4; column <= 12; ++column) {
-                const Field field = fieldAtColumn(column);
-                if (random() % 4 == 0) {
-                    record.setSingleBits(field, extremes[random() % extremes.size()]);
-                } else {
-                    record.setSingle(field, plain(random));
-                }
-            }
+    for (std::uint32_t seed = 0; seed < 100; ++seed) {
+        DamageImage image = extremeImage(seed);
+        for (int n = seed % 4 + 1; n <= kRecordCount; n += 4) {
+            image.record(n).setByte(Field::inUse, static_cast<std::uint8_t>(n % 3 * 100));
         }
         for (const GltfFormat format : {GltfFormat::Binary, GltfFormat::Text}) {
             const std::string file = exportHitBoxes(image, {}, format);
-            ASSERT_EQ(exchange::importHitBoxes(image, file, ".").image, image) << "round " << round;
+            ASSERT_EQ(exchange::importHitBoxes(image, file, ".").image, image) << "seed " << seed;
         }
     }
 }
