@@ -95,7 +95,7 @@ TEST_F(GltfCommands, ExportTakesTheCaptionsOfARowFileGiven) {
 TEST_F(GltfCommands, ExportWithoutTheCaptionFileNamesTheNodesWithoutCaptions) {
     const std::string copy = dir_.path("dmgtool");
     std::filesystem::copy_file(DMGTOOL_PATH, copy);
-    const ToolResult result = RunToolCopy(copy, {"export", file_, "-o", "-"});
+    const ToolResult result = RunProgram(copy, {"export", file_, "-o", "-"});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, exchange::exportHitBoxes(image_, {}, GltfFormat::Binary));
 }

@@ -87,7 +87,7 @@ ToolResult RunTool(const std::vector<std::string>& args) {
     return runCollecting(args, nullptr);
 }
 
-ToolResult RunToolCopy(const std::string& program, const std::vector<std::string>& args) {
+ToolResult RunProgram(const std::string& program, const std::vector<std::string>& args) {
     return runCollecting(args, nullptr, program);
 }
 

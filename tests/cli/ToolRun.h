@@ -33,8 +33,9 @@ void PrintTo(const NamedKind<Kind>& param, std::ostream* out) {
 
 // Runs the built dmgtool with these arguments and collects what it printed.
 ToolResult RunTool(const std::vector<std::string>& args);
-// The same for a copy of the built dmgtool at program, which finds its own folder's files.
-ToolResult RunToolCopy(const std::string& program, const std::vector<std::string>& args);
+// The same for another program: a copy of the built dmgtool, which finds its own folder's
+// files, or a tool the tests drive (Blender).
+ToolResult RunProgram(const std::string& program, const std::vector<std::string>& args);
 // The same with standard output opened on outputPath (a device, a file), which then keeps it.
 ToolResult RunToolWritingTo(const std::vector<std::string>& args, const std::string& outputPath);
 
