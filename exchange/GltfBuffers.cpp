@@ -18,10 +18,6 @@ namespace {
 constexpr std::string_view kDataScheme = "data:";
 constexpr std::string_view kBase64Mark = ";base64";
 
-[[noreturn]] void refuse(const std::string& where, const std::string& why) {
-    throw Error(where + ": " + why);
-}
-
 int hexValue(char c) {
     if (c >= '0' && c <= '9') {
         return c - '0';

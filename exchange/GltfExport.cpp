@@ -48,10 +48,6 @@ struct Corners {
     Vertex high;
 };
 
-constexpr std::array<Field, 3> kCorner1 = {Field::corner1X, Field::corner1Y, Field::corner1Z};
-constexpr std::array<Field, 3> kCorner2 = {Field::corner2X, Field::corner2Y, Field::corner2Z};
-constexpr std::array<Field, 3> kPoint = {Field::pointX, Field::pointY, Field::pointZ};
-
 // The three singles of a corner or the point, each a finite number.
 Vertex finiteCoordinates(const DamageRecordView& record, int n,
                          const std::array<Field, 3>& fields) {
@@ -70,8 +66,8 @@ Vertex finiteCoordinates(const DamageRecordView& record, int n,
 
 // Each corner value keeps its bits, whichever of the two corners holds it.
 Corners boxCorners(const DamageRecordView& record, int n) {
-    const Vertex first = finiteCoordinates(record, n, kCorner1);
-    const Vertex second = finiteCoordinates(record, n, kCorner2);
+    const Vertex first = finiteCoordinates(record, n, kCorner1Fields);
+    const Vertex second = finiteCoordinates(record, n, kCorner2Fields);
     Corners corners;
     for (std::size_t axis = 0; axis < 3; ++axis) {
         const bool ordered = first[axis] <= second[axis];
@@ -129,7 +125,7 @@ class SceneWriter {
 
     void addRecord(const DamageRecordView& record, int n) {
         const std::vector<Vertex> box = boxVertices(boxCorners(record, n));
-        const std::vector<Vertex> point = pointVertices(finiteCoordinates(record, n, kPoint));
+        const std::vector<Vertex> point = pointVertices(finiteCoordinates(record, n, kPointFields));
         addNode({HitBoxRole::Box, n}, box, boxIndices(), material(recordColour(n), "Box "));
         addNode({HitBoxRole::Point, n}, point, pointIndices(), material(kPointColour, "Point "));
     }

@@ -12,6 +12,7 @@
 #include "GltfPositions.h"
 #include "HitBoxNames.h"
 #include "ModelAxes.h"
+#include "ValueText.h"
 
 namespace dmg::exchange {
 
@@ -24,14 +25,6 @@ namespace {
 // through one node's transform.
 constexpr std::uint64_t kMostPositions = 1 << 20;
 constexpr std::uint64_t kMostTransformSteps = 1 << 24;
-
-constexpr std::array<Field, 3> kCorner1 = {Field::corner1X, Field::corner1Y, Field::corner1Z};
-constexpr std::array<Field, 3> kCorner2 = {Field::corner2X, Field::corner2Y, Field::corner2Z};
-constexpr std::array<Field, 3> kPoint = {Field::pointX, Field::pointY, Field::pointZ};
-
-[[noreturn]] void refuse(const std::string& where, const std::string& why) {
-    throw Error(where + ": " + why);
-}
 
 struct Content {
     std::string_view json;
@@ -56,7 +49,7 @@ void checkAsset(const Json& document) {
         throw Error("asset: \"version\" is missing");
     }
     if (!version->starts_with("2.")) {
-        throw Error("glTF version " + *version + "; only version 2 is read");
+        throw Error("glTF version " + quoteForMessage(*version) + "; only version 2 is read");
     }
 }
 
@@ -185,15 +178,18 @@ void writeChanged(DamageRecord record, Field field, float value) {
 // holds the larger one in base.
 void writeBox(DamageRecord record, const Bounds& bounds) {
     for (std::size_t axis = 0; axis < 3; ++axis) {
-        const bool descending = record.single(kCorner1[axis]) > record.single(kCorner2[axis]);
-        writeChanged(record, kCorner1[axis], descending ? bounds.high[axis] : bounds.low[axis]);
-        writeChanged(record, kCorner2[axis], descending ? bounds.low[axis] : bounds.high[axis]);
+        const bool descending =
+            record.single(kCorner1Fields[axis]) > record.single(kCorner2Fields[axis]);
+        writeChanged(record, kCorner1Fields[axis],
+                     descending ? bounds.high[axis] : bounds.low[axis]);
+        writeChanged(record, kCorner2Fields[axis],
+                     descending ? bounds.low[axis] : bounds.high[axis]);
     }
 }
 
 void writePoint(DamageRecord record, const Bounds& bounds) {
     for (std::size_t axis = 0; axis < 3; ++axis) {
-        writeChanged(record, kPoint[axis], bounds.low[axis]);
+        writeChanged(record, kPointFields[axis], bounds.low[axis]);
     }
 }
 

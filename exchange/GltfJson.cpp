@@ -12,11 +12,11 @@ namespace {
 // A glTF document nests six levels; extras may nest more, never this many.
 constexpr int kDeepestNesting = 256;
 
-[[noreturn]] void refuse(const std::string& where, const std::string& why) {
+}  // namespace
+
+void refuse(const std::string& where, const std::string& why) {
     throw Error(where + ": " + why);
 }
-
-}  // namespace
 
 Json parseDocument(std::string_view text) {
     const auto limitDepth = [](int depth, Json::parse_event_t event, Json&) {

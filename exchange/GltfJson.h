@@ -14,6 +14,9 @@ namespace dmg::exchange::gltf {
 
 using Json = nlohmann::json;
 
+// Throws dmg::Error "where: why".
+[[noreturn]] void refuse(const std::string& where, const std::string& why);
+
 // The JSON text as a document. A text that is no JSON object, or that nests deeper than any
 // glTF file needs, throws.
 Json parseDocument(std::string_view text);

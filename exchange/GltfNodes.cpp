@@ -4,15 +4,10 @@
 #include <limits>
 
 #include "HitBoxNames.h"
-#include "data/Error.h"
 
 namespace dmg::exchange::gltf {
 
 namespace {
-
-[[noreturn]] void refuse(const std::string& where, const std::string& why) {
-    throw Error(where + ": " + why);
-}
 
 constexpr Affine kIdentity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}};
 

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "data/Error.h"
-
 namespace dmg::exchange::gltf {
 
 namespace {
@@ -15,10 +13,6 @@ static_assert(std::endian::native == std::endian::little, "glTF data is little-e
 constexpr std::uint64_t kFloat = 5126;
 constexpr std::uint64_t kPositionSize = 12;  // three 32-bit floats
 constexpr std::uint64_t kLargestStride = 252;
-
-[[noreturn]] void refuse(const std::string& where, const std::string& why) {
-    throw Error(where + ": " + why);
-}
 
 // Where the accessor's elements lie: the buffer view's bytes, then the first element's offset in
 // them and the step from one element to the next.

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "data/RecordLayout.h"
 
 namespace dmg::exchange {
 
@@ -16,6 +19,13 @@ struct HitBoxPart {
 
     bool operator==(const HitBoxPart&) const = default;
 };
+
+// The fields of a record's two corners and its point, x, y and z.
+inline constexpr std::array<Field, 3> kCorner1Fields = {Field::corner1X, Field::corner1Y,
+                                                        Field::corner1Z};
+inline constexpr std::array<Field, 3> kCorner2Fields = {Field::corner2X, Field::corner2Y,
+                                                        Field::corner2Z};
+inline constexpr std::array<Field, 3> kPointFields = {Field::pointX, Field::pointY, Field::pointZ};
 
 // Blender keeps 63 bytes of a name: the role and the record number come first, so that a cut
 // caption never loses them.

@@ -126,7 +126,7 @@ const HostileCase kContainerCases[] = {
     {"JsonArray", text("[1, 2, 3]"), "the JSON is no object, so no glTF document"},
     {"NoAsset", text("{\"nodes\": []}"), "the JSON has no \"asset\" object, so it is no glTF file"},
     {"VersionOne", text("{\"asset\": {\"version\": \"1.0\"}}"),
-     "glTF version 1.0; only version 2 is read"},
+     "glTF version \"1.0\"; only version 2 is read"},
     {"LargerThanTheLimit",
      [](const TempFolder&) {
          return "{\"asset\": {\"version\": \"2.0\"}}" + std::string(kGltfSizeLimit, ' ');

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "data/Error.h"
+#include "exchange/HitBoxNames.h"
 #include "tests/exchange/GltfScenes.h"
 #include "tests/support/ErrorText.h"
 
@@ -28,9 +29,9 @@ GltfImport importScene(const EditableScene& scene, Form form = Form::Binary,
     return importHitBoxes(exchangeBase(), fileOf(scene, form), ".", options);
 }
 
-constexpr std::array<Field, 3> kCorner1 = {Field::corner1X, Field::corner1Y, Field::corner1Z};
-constexpr std::array<Field, 3> kCorner2 = {Field::corner2X, Field::corner2Y, Field::corner2Z};
-constexpr std::array<Field, 3> kPoint = {Field::pointX, Field::pointY, Field::pointZ};
+constexpr auto kCorner1 = exchange::kCorner1Fields;
+constexpr auto kCorner2 = exchange::kCorner2Fields;
+constexpr auto kPoint = exchange::kPointFields;
 
 // A glTF translation moves the model by (x, -z, y).
 const SceneJson kGltfTranslation = {1.5, 0.75, 2.25};
