@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/Dmgtool.h"
+#include "cli/ExportCommand.h"
 #include "cli/RenderCommand.h"
 #include "data/OutOfMemory.h"
 #include "data/TemporaryFiles.h"
@@ -44,5 +45,6 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     std::vector<const dmg::cli::Command*> commands = dmg::cli::CoreCommands();
     commands.push_back(&dmg::cli::RenderCommand());
+    commands.push_back(&dmg::cli::ExportCommand());
     return dmg::cli::runDmgtool(args, commands, std::cout, std::cerr);
 }

@@ -1,17 +1,13 @@
 #include "RenderCommand.h"
 
-#include <sys/stat.h>
-
 #include <QBuffer>
 #include <QByteArray>
 #include <QSaveFile>
 #include <QString>
-#include <cerrno>
 
 #include "DamageFiles.h"
+#include "OutputFile.h"
 #include "data/Error.h"
-#include "data/FileError.h"
-#include "data/PosixFileSystem.h"
 #include "hitbox/Canvas.h"
 #include "hitbox/HitBoxDrawing.h"
 
@@ -59,21 +55,6 @@ RenderRequest readRequest(const Arguments& args) {
         parseSize(*size, request);
     }
     return request;
-}
-
-// The name that sends the picture to standard output.
-constexpr std::string_view kStandardOutput = "-";
-
-// The rename at the end of the save would put a regular file in the place of a device, a FIFO
-// or a folder that the name (after its links) stands for; as the damage file's save does, only
-// a regular file or a name still free is written.
-void refuseAnythingButAFile(const std::string& path) {
-    const FileStatus status = posixFileSystem().status(path);
-    if (status.error == ENOENT || (status.error == 0 && S_ISREG(status.mode))) {
-        return;
-    }
-    const int error = status.error != 0 ? status.error : EACCES;
-    throw Error(path + ": " + fileErrorMessage(error, FileAccess::Writing));
 }
 
 // Through a temporary file renamed at the end, so that a failed write leaves no broken picture.

@@ -10,7 +10,13 @@ packages=(
     desktop-file-utils appstream librsvg2-bin dpkg-dev file
     fonts-dejavu-core
     clang-14 libclang-rt-14-dev
+    nlohmann-json3-dev
+    # The glTF round trip through real Blender (about 90 s to install); Debian's Blender needs
+    # numpy for its glTF add-on.
+    blender python3-numpy
 )
+# Node.js and npm come with the machine; the glTF validator's test installs its npm package
+# into the build tree and is skipped where npm is missing.
 
 missing=()
 for package in "${packages[@]}"; do

@@ -19,10 +19,11 @@ namespace dmg::test {
 
 namespace {
 
-// Starts the built dmgtool with its standard output and error opened on these paths.
+// Starts the program (the built dmgtool, or a copy of it) with its standard output and error
+// opened on these paths.
 pid_t spawnTool(const std::vector<std::string>& args, const std::string& outPath,
-                const std::string& errPath) {
-    std::vector<std::string> argvText{DMGTOOL_PATH};
+                const std::string& errPath, const std::string& program = DMGTOOL_PATH) {
+    std::vector<std::string> argvText{program};
     argvText.insert(argvText.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& arg : argvText) {
@@ -51,11 +52,11 @@ pid_t spawnTool(const std::vector<std::string>& args, const std::string& outPath
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
     const int spawned =
-        posix_spawn(&pid, DMGTOOL_PATH, &actions, &attributes, argv.data(), environ);
+        posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
-        throw std::runtime_error("cannot start " + std::string(DMGTOOL_PATH));
+        throw std::runtime_error("cannot start " + program);
     }
     return pid;
 }
@@ -147,10 +148,11 @@ int waitForStatus(pid_t pid) {
 }
 
 // The streams go to files rather than pipes, so that large outputs cannot block the tool.
-ToolResult runCollecting(const std::vector<std::string>& args, const std::string* outputPath) {
+ToolResult runCollecting(const std::vector<std::string>& args, const std::string* outputPath,
+                         const std::string& program = DMGTOOL_PATH) {
     const TempFolder streams("dmgtool-streams");
-    const pid_t pid =
-        spawnTool(args, outputPath ? *outputPath : streams.path("out"), streams.path("err"));
+    const pid_t pid = spawnTool(args, outputPath ? *outputPath : streams.path("out"),
+                                streams.path("err"), program);
     ToolResult result;
     result.status = waitForStatus(pid);
     result.out = outputPath ? "" : streams.readText("out");
@@ -172,6 +174,10 @@ ToolResult RunTool(const std::vector<std::string>& args, const RunSettings& sett
     result.out = streams.readText("out");
     result.err = streams.readText("err");
     return result;
+}
+
+ToolResult RunProgram(const std::string& program, const std::vector<std::string>& args) {
+    return runCollecting(args, nullptr, program);
 }
 
 ToolResult RunToolWritingTo(const std::vector<std::string>& args, const std::string& outputPath) {

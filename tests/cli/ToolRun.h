@@ -45,6 +45,9 @@ struct RunSettings {
 // Runs the built dmgtool with these arguments and collects what it printed.
 ToolResult RunTool(const std::vector<std::string>& args);
 ToolResult RunTool(const std::vector<std::string>& args, const RunSettings& settings);
+// The same for another program: a copy of the built dmgtool, which finds its own folder's
+// files, or a tool the tests drive (Blender).
+ToolResult RunProgram(const std::string& program, const std::vector<std::string>& args);
 // The same with standard output opened on outputPath (a device, a file), which then keeps it.
 ToolResult RunToolWritingTo(const std::vector<std::string>& args, const std::string& outputPath);
 

@@ -85,14 +85,28 @@ INSTANTIATE_TEST_SUITE_P(
                    "-o", "x.dat"},
                   "scale: -o takes a single FILE, got 2"},
         UsageCase{
-            "DiffWithOneFile", {"diff", "FILE"}, "diff: expected two FILEs, got 1 file argument"}),
+            "DiffWithOneFile", {"diff", "FILE"}, "diff: expected two FILEs, got 1 file argument"},
+        UsageCase{"ExportToAnOtherSuffix",
+                  {"export", "FILE", "-o", "boxes.obj"},
+                  "export: -o must name a .glb or .gltf file, or be -, not \"boxes.obj\" (or "
+                  "give --format)"},
+        UsageCase{"ExportFormatAgainstTheSuffix",
+                  {"export", "FILE", "--format", "glb", "-o", "boxes.gltf"},
+                  "export: --format glb contradicts the name \"boxes.gltf\""},
+        UsageCase{"ExportFormat",
+                  {"export", "FILE", "--format", "obj", "-o", "-"},
+                  "export: --format must be glb or gltf, not \"obj\""},
+        UsageCase{"ExportWithoutOut", {"export", "FILE"}, "export: option -o is required"},
+        UsageCase{"ImportRotated",
+                  {"import", "--base", "FILE", "--rotated", "all", "FILE", "-o", "FILE"},
+                  "import: --rotated must be bounds, not \"all\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HelpAndVersion, GoToStandardOutputWithExit0) {
     const ToolResult help = RunTool({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    for (const char* command : {"cells", "dump", "import", "scale", "diff", "render"}) {
+    for (const char* command : {"cells", "dump", "import", "scale", "diff", "render", "export"}) {
         EXPECT_NE(help.out.find(std::string("  ") + command + " "), std::string::npos) << command;
     }
     EXPECT_EQ(RunTool({"scale", "--help"}).out, help.out);
