@@ -7,11 +7,15 @@
 #include <QSaveFile>
 #include <QString>
 #include <cerrno>
+#include <optional>
+#include <string>
 
 #include "DamageFiles.h"
 #include "data/Error.h"
 #include "data/FileError.h"
 #include "data/PosixFileSystem.h"
+#include "exchange/MeshReading.h"
+#include "exchange/ValueText.h"
 #include "hitbox/Canvas.h"
 #include "hitbox/HitBoxDrawing.h"
 
@@ -23,7 +27,8 @@ namespace {
 constexpr int kLargestSide = 4096;
 
 constexpr KnownOption kRenderOptions[] = {
-    {"--view", true}, {"--zoom", true}, {"--size", true}, {"-o", true}};
+    {"--view", true},     {"--zoom", true},        {"--size", true},          {"-o", true},
+    {"--underlay", true}, {"--underlay-up", true}, {"--underlay-scale", true}};
 
 hitbox::HitBoxView parseView(const std::string& text) {
     if (text == "top") {
@@ -59,6 +64,32 @@ RenderRequest readRequest(const Arguments& args) {
         parseSize(*size, request);
     }
     return request;
+}
+
+// The mesh file and how its axes become the model's, when one is asked for.
+std::optional<std::string> readUnderlayRequest(const Arguments& args,
+                                               exchange::MeshPlacement& placement) {
+    const auto mesh = args.value("--underlay");
+    for (const char* option : {"--underlay-up", "--underlay-scale"}) {
+        if (args.has(option) && !mesh) {
+            throw UsageError(std::string(option) + " needs --underlay");
+        }
+    }
+    try {
+        if (const auto up = args.value("--underlay-up")) {
+            placement.up = exchange::parseUpAxis(*up);
+        }
+    } catch (const exchange::ValueError& fault) {
+        throw UsageError(std::string("--underlay-up ") + fault.what());
+    }
+    try {
+        if (const auto scale = args.value("--underlay-scale")) {
+            placement.scale = exchange::parseMeshScale(*scale);
+        }
+    } catch (const exchange::ValueError& fault) {
+        throw UsageError(std::string("--underlay-scale ") + fault.what());
+    }
+    return mesh;
 }
 
 // The name that sends the picture to standard output.
@@ -97,9 +128,16 @@ void writePng(const QImage& picture, std::ostream& out) {
 
 int runRender(const Arguments& args, std::ostream& out, std::ostream&) {
     const RenderRequest request = readRequest(args);
+    exchange::MeshPlacement placement;
+    const std::optional<std::string> mesh = readUnderlayRequest(args, placement);
     const std::string outPath = args.required("-o");
     args.requirePositionals(1, "one FILE");
-    const QImage picture = renderPicture(loadDamageFile(args.positionals()[0]), request);
+    const DamageImage image = loadDamageFile(args.positionals()[0]);
+    std::optional<hitbox::Underlay> underlay;
+    if (mesh) {
+        underlay.emplace(exchange::readMesh(*mesh, placement));
+    }
+    const QImage picture = renderPicture(image, request, underlay ? &*underlay : nullptr);
     if (outPath == kStandardOutput) {
         writePng(picture, out);
     } else {
@@ -110,7 +148,8 @@ int runRender(const Arguments& args, std::ostream& out, std::ostream&) {
 
 }  // namespace
 
-QImage renderPicture(const DamageImage& image, const RenderRequest& request) {
+QImage renderPicture(const DamageImage& image, const RenderRequest& request,
+                     hitbox::Underlay* underlay) {
     QImage picture(request.width, request.height, QImage::Format_RGB32);
     picture.fill(Qt::black);
     hitbox::CanvasState pen;
@@ -120,16 +159,21 @@ QImage renderPicture(const DamageImage& image, const RenderRequest& request) {
     {
         // The canvas paints until it is gone; only then is the picture complete.
         hitbox::Canvas canvas(picture, pen);
-        hitbox::drawPicture(canvas, image, state, {request.width, request.height}, request.height);
+        hitbox::drawPicture(canvas, image, state, {request.width, request.height}, request.height,
+                            underlay);
     }
     return picture;
 }
 
 const Command& RenderCommand() {
     static const Command command{
-        "render", "FILE [--view top|right|back] [--zoom N] [--size WxH] -o OUT.png|-",
+        "render",
+        "FILE [--view top|right|back] [--zoom N] [--size WxH]\n"
+        "      [--underlay MESH [--underlay-up y|z] [--underlay-scale S]] -o OUT.png|-",
         "The hit-box viewer's picture as a PNG (to standard output for -o -); top, zoom 35\n"
-        "      (1 to 150), 500x500 by default.",
+        "      (1 to 150), 500x500 by default. --underlay draws a mesh file (glTF, OBJ, STL,\n"
+        "      PLY, FBX, Collada, 3DS ...) under the boxes: Y up but STL and PLY Z up unless\n"
+        "      --underlay-up says otherwise, its units times S (0.01 for centimetres).",
         kRenderOptions, runRender};
     return command;
 }

@@ -45,18 +45,19 @@ UpAxis parseUpAxis(std::string_view text) {
     if (text == "z") {
         return UpAxis::Z;
     }
-    throw ValueError(quoteForMessage(text) + " is not y or z");
+    throw ValueError("must be y or z, not " + quoteForMessage(text));
 }
 
 float parseMeshScale(std::string_view text) {
+    const std::string refusal = "must be a number above 0, not " + quoteForMessage(text);
     float scale = 0;
     try {
         scale = std::bit_cast<float>(parseSingleText(text));
     } catch (const ValueError&) {
-        throw ValueError(quoteForMessage(text) + " is no number");
+        throw ValueError(refusal);
     }
     if (!std::isfinite(scale) || scale <= 0) {
-        throw ValueError(quoteForMessage(text) + " is not a number above 0");
+        throw ValueError(refusal);
     }
     return scale;
 }

@@ -25,7 +25,7 @@ UpAxis usualUpAxis(std::string_view path);
 // inverse of how the model is written Y up; a Z-up point keeps its axes. Then scaled.
 std::array<float, 3> toModelAxes(float x, float y, float z, UpAxis up, float scale);
 
-// "y" or "z"; anything else throws ValueError.
+// "y" or "z"; anything else throws ValueError saying what it must be ("must be y or z, not ...").
 UpAxis parseUpAxis(std::string_view text);
 // A finite factor above zero in the dump's decimal forms; anything else throws ValueError.
 float parseMeshScale(std::string_view text);

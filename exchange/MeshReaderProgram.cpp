@@ -59,7 +59,7 @@ ReaderArguments parseArguments(int argc, char** argv) {
                     arguments.scale = parseMeshScale(value);
                 }
             } catch (const ValueError& fault) {
-                throw UsageFault(std::string(argument) + ": " + fault.what());
+                throw UsageFault(std::string(argument) + " " + fault.what());
             }
         } else if (!optionsEnd && argument.starts_with("-")) {
             throw UsageFault("unknown option " + quoteForMessage(argument));
