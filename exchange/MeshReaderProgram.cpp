@@ -13,6 +13,7 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -123,6 +124,11 @@ const aiScene* importScene(Assimp::Importer& importer, const std::string& path) 
 // corners (points, lines) are no part of a silhouette.
 MeshTriangles trianglesOf(const aiScene& scene, UpAxis up, float scale) {
     MeshTriangles triangles;
+    std::size_t faces = 0;
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+        faces += scene.mMeshes[m]->mNumFaces;
+    }
+    triangles.coordinates.reserve(faces * 9);
     for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
         const aiMesh& mesh = *scene.mMeshes[m];
         for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
@@ -152,17 +158,16 @@ MeshTriangles trianglesOf(const aiScene& scene, UpAxis up, float scale) {
     return triangles;
 }
 
-void writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+void writeAll(int fd, std::span<const std::uint8_t> bytes) {
+    while (!bytes.empty()) {
+        const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
         if (wrote < 0 && errno == EINTR) {
             continue;
         }
         if (wrote <= 0) {
             throw Error(std::string("cannot write the triangles: ") + std::strerror(errno));
         }
-        done += static_cast<std::size_t>(wrote);
+        bytes = bytes.subspan(static_cast<std::size_t>(wrote));
     }
 }
 
@@ -186,7 +191,9 @@ int runMeshReader(int argc, char** argv) {
         Assimp::Importer importer;
         const aiScene* scene = importScene(importer, arguments.path);
         const UpAxis up = arguments.up.value_or(usualUpAxis(arguments.path));
-        writeAll(frame, writeTriangleFrame(trianglesOf(*scene, up, arguments.scale)));
+        writeTriangleFrame(
+            trianglesOf(*scene, up, arguments.scale),
+            [frame](std::span<const std::uint8_t> piece) { writeAll(frame, piece); });
     } catch (const std::exception& fault) {
         std::fprintf(stderr, "%s\n", fault.what());
         return kReaderRefused;

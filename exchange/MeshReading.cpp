@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <span>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -35,6 +36,7 @@ using Clock = std::chrono::steady_clock;
 // A reason longer than this is cut: one line in an error box, whatever the library wrote.
 constexpr std::size_t kLongestReason = 300;
 constexpr std::size_t kReadChunk = 64 * 1024;
+constexpr int kFramePipeSize = 1 << 20;
 
 class FileDescriptor {
   public:
@@ -146,7 +148,7 @@ std::vector<std::string> readerArguments(const std::string& program, const std::
 
 // What the reader left: its output, its messages and how it ended.
 struct ReaderOutcome {
-    std::vector<std::uint8_t> frame;
+    TriangleFrameReader frame;
     std::string message;
     int waitStatus = 0;
     double cpuSeconds = 0;
@@ -166,6 +168,9 @@ class ReaderProcess {
         }
         argv.push_back(nullptr);
         Pipe frame = makePipe();
+        // A pipe of the largest size a user may ask for: a large mesh then passes in a few dozen
+        // hand-overs between the processes rather than hundreds. The default size still works.
+        ::fcntl(frame.writeEnd.get(), F_SETPIPE_SZ, kFramePipeSize);
         Pipe message = makePipe();
         Pipe start = makePipe();
         pid_ = ::fork();
@@ -215,7 +220,6 @@ class ReaderProcess {
 
     // Both pipes to their end, the frame's length checked from its header on.
     void readToTheEnd(ReaderOutcome& outcome) {
-        std::size_t expected = 0;
         std::vector<std::uint8_t> chunk(kReadChunk);
         while (frame_.isOpen() || message_.isOpen()) {
             pollfd watched[2] = {{frame_.get(), POLLIN, 0}, {message_.get(), POLLIN, 0}};
@@ -227,43 +231,34 @@ class ReaderProcess {
                 throw Error(tookTooLong());
             }
             if (watched[0].revents != 0) {
-                const ssize_t got = readSome(frame_, chunk);
-                outcome.frame.insert(outcome.frame.end(), chunk.begin(), chunk.begin() + got);
-                checkFrameSoFar(outcome.frame, expected);
+                const std::size_t got = readSome(frame_, outcome.frame.room());
+                try {
+                    outcome.frame.arrived(got);
+                } catch (const Error& error) {
+                    malformedOutput(error.what());
+                }
             }
             if (watched[1].revents != 0) {
-                const ssize_t got = readSome(message_, chunk);
+                const std::size_t got = readSome(message_, chunk);
                 const std::size_t room =
                     kLongestReason + 1 - std::min(outcome.message.size(), kLongestReason + 1);
                 outcome.message.append(reinterpret_cast<const char*>(chunk.data()),
-                                       std::min(static_cast<std::size_t>(got), room));
+                                       std::min(got, room));
             }
         }
     }
 
-    static ssize_t readSome(FileDescriptor& fd, std::vector<std::uint8_t>& chunk) {
+    // Into the bytes given; at the end of the pipe (or a failed read) it is closed.
+    static std::size_t readSome(FileDescriptor& fd, std::span<std::uint8_t> into) {
         ssize_t got = 0;
         do {
-            got = ::read(fd.get(), chunk.data(), chunk.size());
+            got = ::read(fd.get(), into.data(), into.size());
         } while (got < 0 && errno == EINTR);
         if (got <= 0) {
             fd.close();
             return 0;
         }
-        return got;
-    }
-
-    static void checkFrameSoFar(const std::vector<std::uint8_t>& frame, std::size_t& expected) {
-        if (expected == 0 && frame.size() >= kFrameHeaderSize) {
-            try {
-                expected = frameLength(frame);
-            } catch (const Error& error) {
-                malformedOutput(error.what());
-            }
-        }
-        if (expected != 0 && frame.size() > expected) {
-            malformedOutput("the triangle data goes on after its last triangle");
-        }
+        return static_cast<std::size_t>(got);
     }
 
     // The pipes are closed; the reader ends now or is stopped at the deadline.
@@ -333,7 +328,7 @@ std::string mebibytes(std::uint64_t bytes) {
 }
 
 // What the reader's end means; only a reader that finished gives triangles.
-MeshTriangles trianglesOf(const ReaderOutcome& outcome, const MeshReaderLimits& limits) {
+MeshTriangles trianglesOf(ReaderOutcome& outcome, const MeshReaderLimits& limits) {
     const int status = outcome.waitStatus;
     if (WIFSIGNALED(status)) {
         const int signal = WTERMSIG(status);
@@ -357,7 +352,7 @@ MeshTriangles trianglesOf(const ReaderOutcome& outcome, const MeshReaderLimits& 
     }
     MeshTriangles mesh;
     try {
-        mesh = readTriangleFrame(outcome.frame);
+        mesh = outcome.frame.finish();
     } catch (const Error& error) {
         malformedOutput(error.what());
     }
@@ -395,7 +390,8 @@ MeshTriangles readMesh(const std::string& path, const MeshPlacement& placement,
                         " is not installed beside the editor");
         }
         ReaderProcess reader(readerArguments(readerProgram, path, placement), limits);
-        return trianglesOf(reader.collect(), limits);
+        ReaderOutcome outcome = reader.collect();
+        return trianglesOf(outcome, limits);
     } catch (const Error& error) {
         throw Error("Cannot read mesh " + fileNameOf(path) + ": " + error.what());
     }

@@ -1,5 +1,6 @@
 #include "exchange/TriangleFrame.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -32,25 +33,22 @@ Unsigned getLittleEndian(const std::uint8_t* at) {
     return value;
 }
 
+// A value is finite unless all its exponent bits are set.
+bool allFinite(const std::vector<float>& values) {
+    constexpr std::uint32_t kExponent = 0x7F800000;
+    std::uint32_t nonFinite = 0;
+    for (const float value : values) {
+        nonFinite |= static_cast<std::uint32_t>((std::bit_cast<std::uint32_t>(value) & kExponent) ==
+                                                kExponent);
+    }
+    return nonFinite == 0;
+}
+
 [[noreturn]] void refuse(const std::string& reason) {
     throw dmg::Error("the triangle data " + reason);
 }
 
-}  // namespace
-
-std::vector<std::uint8_t> writeTriangleFrame(const MeshTriangles& mesh) {
-    const std::size_t count = mesh.triangleCount();
-    std::vector<std::uint8_t> frame(kFrameHeaderSize + count * kTriangleBytes);
-    std::memcpy(frame.data(), kMagic, sizeof kMagic);
-    putLittleEndian<std::uint32_t>(frame.data() + kVersionAt, kFrameVersion);
-    putLittleEndian<std::uint64_t>(frame.data() + kCountAt, count);
-    std::uint8_t* at = frame.data() + kFrameHeaderSize;
-    for (std::size_t i = 0; i < count * 9; ++i, at += sizeof(float)) {
-        putLittleEndian(at, std::bit_cast<std::uint32_t>(mesh.coordinates[i]));
-    }
-    return frame;
-}
-
+// The whole length of the frame whose header this is, its magic, version and count checked.
 std::size_t frameLength(std::span<const std::uint8_t> header) {
     if (header.size() < kFrameHeaderSize) {
         refuse("ends within its header");
@@ -70,28 +68,99 @@ std::size_t frameLength(std::span<const std::uint8_t> header) {
     return kFrameHeaderSize + static_cast<std::size_t>(count) * kTriangleBytes;
 }
 
-MeshTriangles readTriangleFrame(std::span<const std::uint8_t> bytes) {
-    const std::size_t length = frameLength(bytes);
-    const std::size_t count = (length - kFrameHeaderSize) / kTriangleBytes;
-    if (bytes.size() < length) {
-        refuse("ends after " + std::to_string((bytes.size() - kFrameHeaderSize) / kTriangleBytes) +
-               " of its " + std::to_string(count) + " triangles");
+}  // namespace
+
+void writeTriangleFrame(const MeshTriangles& mesh,
+                        const std::function<void(std::span<const std::uint8_t>)>& write) {
+    const std::size_t count = mesh.triangleCount();
+    std::uint8_t header[kFrameHeaderSize];
+    std::memcpy(header, kMagic, sizeof kMagic);
+    putLittleEndian<std::uint32_t>(header + kVersionAt, kFrameVersion);
+    putLittleEndian<std::uint64_t>(header + kCountAt, count);
+    write(header);
+    if constexpr (std::endian::native == std::endian::little) {
+        write({reinterpret_cast<const std::uint8_t*>(mesh.coordinates.data()),
+               count * kTriangleBytes});
+        return;
     }
-    if (bytes.size() > length) {
-        refuse("has " + std::to_string(bytes.size() - length) + " bytes after its last triangle");
+    std::vector<std::uint8_t> values(count * kTriangleBytes);
+    for (std::size_t i = 0; i < count * 9; ++i) {
+        putLittleEndian(values.data() + i * sizeof(float),
+                        std::bit_cast<std::uint32_t>(mesh.coordinates[i]));
     }
-    MeshTriangles mesh;
-    mesh.coordinates.resize(count * 9);
-    const std::uint8_t* at = bytes.data() + kFrameHeaderSize;
-    for (std::size_t i = 0; i < count * 9; ++i, at += sizeof(float)) {
-        const float value = std::bit_cast<float>(getLittleEndian<std::uint32_t>(at));
-        if (!std::isfinite(value)) {
-            refuse("has a coordinate that is no finite number in triangle " +
-                   std::to_string(i / 9 + 1));
+    write(values);
+}
+
+std::vector<std::uint8_t> writeTriangleFrame(const MeshTriangles& mesh) {
+    std::vector<std::uint8_t> frame;
+    frame.reserve(kFrameHeaderSize + mesh.triangleCount() * kTriangleBytes);
+    writeTriangleFrame(mesh, [&](std::span<const std::uint8_t> piece) {
+        frame.insert(frame.end(), piece.begin(), piece.end());
+    });
+    return frame;
+}
+
+std::span<std::uint8_t> TriangleFrameReader::room() {
+    if (headerFilled_ < kFrameHeaderSize) {
+        return std::span(header_).subspan(headerFilled_);
+    }
+    if (trianglesFilled_ < triangleBytes_) {
+        return std::span(reinterpret_cast<std::uint8_t*>(mesh_.coordinates.data()), triangleBytes_)
+            .subspan(trianglesFilled_);
+    }
+    return std::span(&beyondTheEnd_, 1);
+}
+
+void TriangleFrameReader::arrived(std::size_t count) {
+    if (headerFilled_ < kFrameHeaderSize) {
+        headerFilled_ += count;
+        if (headerFilled_ == kFrameHeaderSize) {
+            triangleBytes_ = frameLength(header_) - kFrameHeaderSize;
+            mesh_.coordinates.resize(triangleBytes_ / sizeof(float));
         }
-        mesh.coordinates[i] = value;
+    } else if (trianglesFilled_ < triangleBytes_) {
+        trianglesFilled_ += count;
+    } else if (count > 0) {
+        refuse("goes on after its last triangle");
     }
-    return mesh;
+}
+
+MeshTriangles TriangleFrameReader::finish() {
+    if (headerFilled_ < kFrameHeaderSize) {
+        refuse("ends within its header");
+    }
+    if (trianglesFilled_ < triangleBytes_) {
+        refuse("ends after " + std::to_string(trianglesFilled_ / kTriangleBytes) + " of its " +
+               std::to_string(triangleBytes_ / kTriangleBytes) + " triangles");
+    }
+    std::vector<float>& values = mesh_.coordinates;
+    if constexpr (std::endian::native != std::endian::little) {
+        for (float& value : values) {
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(&value);
+            value = std::bit_cast<float>(getLittleEndian<std::uint32_t>(bytes));
+        }
+    }
+    // One pass that the compiler can vectorise tells whether any value is no finite number;
+    // only then is its triangle looked for.
+    if (!allFinite(values)) {
+        const auto bad = std::find_if(values.begin(), values.end(),
+                                      [](float value) { return !std::isfinite(value); });
+        refuse("has a coordinate that is no finite number in triangle " +
+               std::to_string((bad - values.begin()) / 9 + 1));
+    }
+    return std::move(mesh_);
+}
+
+MeshTriangles readTriangleFrame(std::span<const std::uint8_t> bytes) {
+    TriangleFrameReader reader;
+    while (!bytes.empty()) {
+        const std::span<std::uint8_t> room = reader.room();
+        const std::size_t count = std::min(room.size(), bytes.size());
+        std::memcpy(room.data(), bytes.data(), count);
+        reader.arrived(count);
+        bytes = bytes.subspan(count);
+    }
+    return reader.finish();
 }
 
 }  // namespace dmg::exchange

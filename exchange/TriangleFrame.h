@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -26,15 +27,37 @@ inline constexpr std::uint32_t kFrameVersion = 1;
 // more would take seconds, and their coordinates alone 300 MB.
 inline constexpr std::uint64_t kMostFrameTriangles = std::uint64_t{8} << 20;
 
+// The frame in pieces, in order, each handed to write: the header, then the coordinates, on a
+// little-endian machine straight from the mesh's own storage.
+void writeTriangleFrame(const MeshTriangles& mesh,
+                        const std::function<void(std::span<const std::uint8_t>)>& write);
+// The frame whole.
 std::vector<std::uint8_t> writeTriangleFrame(const MeshTriangles& mesh);
 
-// The whole length of the frame whose header starts the bytes, checked: at least
-// kFrameHeaderSize bytes of a known magic and version and at most kMostFrameTriangles. A fault
-// throws dmg::Error saying what is wrong with the triangle data.
-std::size_t frameLength(std::span<const std::uint8_t> header);
+// The checked reader of one frame as its bytes arrive, each piece read straight into its place:
+// the header, then the triangles' own storage. A fault throws dmg::Error saying what is wrong
+// with the triangle data: a header of an unknown magic or version or of more than
+// kMostFrameTriangles triangles once it is complete, a byte after the last triangle as it
+// arrives, a frame cut short or a coordinate that is no finite number at the end.
+class TriangleFrameReader {
+  public:
+    // Where the next bytes go; never empty.
+    std::span<std::uint8_t> room();
+    // That many bytes of room() have been filled.
+    void arrived(std::size_t count);
+    // The triangles, once every byte has arrived.
+    MeshTriangles finish();
 
-// The triangles of exactly one frame, every value finite; any fault of the header, a frame cut
-// short, bytes after it or a coordinate that is no finite number throws dmg::Error.
+  private:
+    std::uint8_t header_[kFrameHeaderSize] = {};
+    std::size_t headerFilled_ = 0;
+    MeshTriangles mesh_;
+    std::size_t triangleBytes_ = 0;
+    std::size_t trianglesFilled_ = 0;
+    std::uint8_t beyondTheEnd_ = 0;
+};
+
+// The triangles of exactly one frame, through the reader above.
 MeshTriangles readTriangleFrame(std::span<const std::uint8_t> bytes);
 
 }  // namespace dmg::exchange

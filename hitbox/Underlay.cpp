@@ -37,10 +37,18 @@ std::array<int, 2> viewAxes(HitBoxView view) {
     return {0, 2};
 }
 
+// The nearest whole number, halves to even, as the default rounding of an addition gives it:
+// 1.5 * 2^52 has no fraction bits left for |value| below 2^51, so the sum drops the fraction as
+// the rounding rule says. Far cheaper than a call for every vertex of a large mesh.
+double roundHalfToEven(double value) {
+    constexpr double kShift = 0x1.8p52;
+    return std::abs(value) < 0x1p51 ? (value + kShift) - kShift : value;
+}
+
 // As a box corner is placed: thousandths of a unit, halves to even, then the pixel offset
 // truncated toward the origin.
 std::int64_t pixelOffset(double coordinate, std::int32_t unitPixels) {
-    const auto thousandths = static_cast<std::int64_t>(std::nearbyint(coordinate * 1000.0));
+    const auto thousandths = static_cast<std::int64_t>(roundHalfToEven(coordinate * 1000.0));
     return thousandths * unitPixels / 1000;
 }
 
@@ -98,8 +106,15 @@ class Coverage {
           rowEnd_(static_cast<std::size_t>(height), 0) {}
 
     void addTriangle(std::array<PixelPoint, 3> corner) {
-        std::sort(corner.begin(), corner.end(),
-                  [](PixelPoint a, PixelPoint b) { return a.y < b.y; });
+        // Top to bottom, in three steps.
+        const auto order = [&](int a, int b) {
+            if (corner[b].y < corner[a].y) {
+                std::swap(corner[a], corner[b]);
+            }
+        };
+        order(0, 1);
+        order(1, 2);
+        order(0, 1);
         const auto [lowX, highX] = std::minmax({corner[0].x, corner[1].x, corner[2].x});
         if (corner[0].y == corner[2].y || highX <= 0 || lowX >= width_) {
             return;

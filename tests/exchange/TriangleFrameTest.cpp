@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <functional>
@@ -14,10 +15,10 @@
 namespace dmg::test {
 namespace {
 
-using exchange::frameLength;
 using exchange::kFrameHeaderSize;
 using exchange::MeshTriangles;
 using exchange::readTriangleFrame;
+using exchange::TriangleFrameReader;
 using exchange::writeTriangleFrame;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -51,10 +52,25 @@ TEST(TriangleFrame, ReadsBackEveryBitOfWhatWasWritten) {
 TEST(TriangleFrame, HeaderAndValuesAreLittleEndianAfterTheMagic) {
     const Bytes frame = writeTriangleFrame(twoTriangles());
     ASSERT_EQ(frame.size(), kFrameHeaderSize + 2 * 36);
-    EXPECT_EQ(frameLength(frame), frame.size());
     const Bytes head(frame.begin(), frame.begin() + kFrameHeaderSize + 12);
     EXPECT_EQ(head, (Bytes{'D', 'M', 'G', 'T', 1, 0, 0, 0,    2, 0, 0,    0,   0, 0, 0, 0,  //
                            0,   0,   0,   0,   0, 0, 0, 0x80, 0, 0, 0xC0, 0x3F}));
+}
+
+// A pipe hands the bytes over in pieces of any size; the reader gives the same triangles.
+TEST(TriangleFrame, ReadsTheSameWhateverPiecesTheBytesArriveIn) {
+    const Bytes frame = writeTriangleFrame(twoTriangles());
+    for (const std::size_t piece : {1, 3, 16, 17, 50}) {
+        TriangleFrameReader reader;
+        for (std::size_t at = 0; at < frame.size();) {
+            const std::span<std::uint8_t> room = reader.room();
+            const std::size_t count = std::min({room.size(), piece, frame.size() - at});
+            std::copy_n(frame.begin() + static_cast<std::ptrdiff_t>(at), count, room.begin());
+            reader.arrived(count);
+            at += count;
+        }
+        EXPECT_EQ(reader.finish(), twoTriangles()) << "pieces of " << piece;
+    }
 }
 
 struct BrokenFrame {
@@ -102,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFrame{"CountLargerThanTheValues", [](Bytes& f) { putWord(f, 8, 5); },
                     "the triangle data ends after 2 of its 5 triangles"},
         BrokenFrame{"ByteAfterTheEnd", [](Bytes& f) { f.push_back(0); },
-                    "the triangle data has 1 bytes after its last triangle"},
+                    "the triangle data goes on after its last triangle"},
         BrokenFrame{"NaN", [](Bytes& f) { putWord(f, kFrameHeaderSize + 4, 0x7FC00000); },
                     "the triangle data has a coordinate that is no finite number in triangle 1"},
         BrokenFrame{"Infinity",
