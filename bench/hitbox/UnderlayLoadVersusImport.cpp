@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <numbers>
 #include <string>
 
@@ -105,22 +106,12 @@ int main(int argc, char** argv) {
     meshPath = folder.path("ellipsoid.obj");
     writeEllipsoid(meshPath);
 
-    // Medians of repeated runs unless the command line asks otherwise.
-    std::vector<char*> args(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=5";
-    char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
-    args.insert(args.begin() + 1, {repetitions, aggregatesOnly});
-    int benchArgc = static_cast<int>(args.size());
-    benchmark::Initialize(&benchArgc, args.data());
-    dmg::test::TimeReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    const auto import = reporter.realTime.find("BM_LibraryImport");
-    const auto warm = reporter.realTime.find("BM_LibraryImportWarm");
-    const auto load = reporter.realTime.find("BM_UnderlayLoadAndFirstPicture");
-    if (import == reporter.realTime.end() || warm == reporter.realTime.end() ||
-        load == reporter.realTime.end() || import->second <= 0 || warm->second <= 0) {
+    const std::map<std::string, double> times = dmg::test::medianTimes(argc, argv, 5);
+    const auto import = times.find("BM_LibraryImport");
+    const auto warm = times.find("BM_LibraryImportWarm");
+    const auto load = times.find("BM_UnderlayLoadAndFirstPicture");
+    if (import == times.end() || warm == times.end() || load == times.end() ||
+        import->second <= 0 || warm->second <= 0) {
         std::fprintf(stderr, "no median for every benchmark\n");
         return 1;
     }

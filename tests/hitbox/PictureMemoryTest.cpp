@@ -142,7 +142,7 @@ std::vector<LayerPicture> RandomLayers() {
 
 // Each drawing in turn over one image that the memory follows, and over a fresh image filled
 // with a colour no drawing uses, with no memory: every pixel must be the same.
-TEST(PictureMemoryTest, RedrawingOverTheRememberedPictureGivesTheFullPicture) {
+void ExpectEveryRedrawingToGiveTheFullPicture(const std::vector<LayerPicture>* layers) {
     QImage remembered(kWidth, kHeight, QImage::Format_RGB32);
     remembered.fill(0x123456);
     CanvasState rememberedPen;
@@ -150,41 +150,28 @@ TEST(PictureMemoryTest, RedrawingOverTheRememberedPictureGivesTheFullPicture) {
     for (unsigned drawing = 0; drawing < 400; ++drawing) {
         {
             Canvas canvas(remembered, rememberedPen, &memory);
-            RandomDrawing(drawing).drawOn(canvas);
+            RandomDrawing(drawing, layers).drawOn(canvas);
         }
         QImage fresh(kWidth, kHeight, QImage::Format_RGB32);
         fresh.fill(0x123456);
         CanvasState freshPen;  // every figure sets its own pen
         {
             Canvas canvas(fresh, freshPen);
-            RandomDrawing(drawing).drawOn(canvas);
+            RandomDrawing(drawing, layers).drawOn(canvas);
         }
         ASSERT_EQ(remembered, fresh) << "drawing " << drawing;
     }
+}
+
+TEST(PictureMemoryTest, RedrawingOverTheRememberedPictureGivesTheFullPicture) {
+    ExpectEveryRedrawingToGiveTheFullPicture(nullptr);
 }
 
 // The same with layer pictures over some backgrounds and among the figures: a layer is a part
 // of the remembered background only over that very background.
 TEST(PictureMemoryTest, RedrawingWithLayersGivesTheFullPicture) {
     const std::vector<LayerPicture> layers = RandomLayers();
-    QImage remembered(kWidth, kHeight, QImage::Format_RGB32);
-    remembered.fill(0x123456);
-    CanvasState rememberedPen;
-    PictureMemory memory;
-    for (unsigned drawing = 0; drawing < 400; ++drawing) {
-        {
-            Canvas canvas(remembered, rememberedPen, &memory);
-            RandomDrawing(drawing, &layers).drawOn(canvas);
-        }
-        QImage fresh(kWidth, kHeight, QImage::Format_RGB32);
-        fresh.fill(0x123456);
-        CanvasState freshPen;
-        {
-            Canvas canvas(fresh, freshPen);
-            RandomDrawing(drawing, &layers).drawOn(canvas);
-        }
-        ASSERT_EQ(remembered, fresh) << "drawing " << drawing;
-    }
+    ExpectEveryRedrawingToGiveTheFullPicture(&layers);
 }
 
 struct Meddling {
