@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -66,10 +67,14 @@ class SignalCleanup : public ::testing::TestWithParam<SignalCase> {
 TEST_P(SignalCleanup, DuringAScaleOfManyFilesLeavesNoTemporaryFile) {
     const int signal = GetParam().signal;
     const int runs = GetParam().runs;
-    const Clock::time_point start = Clock::now();
-    const ToolResult whole = RunTool(scaleAll_);
-    const Clock::duration wholeRun = Clock::now() - start;
-    ASSERT_EQ(whole.status, 0) << whole.err;
+    // The shorter of two whole runs: the first may find the tool's libraries not yet in memory.
+    Clock::duration wholeRun = Clock::duration::max();
+    for (int warm = 0; warm < 2; ++warm) {
+        const Clock::time_point start = Clock::now();
+        const ToolResult whole = RunTool(scaleAll_);
+        wholeRun = std::min(wholeRun, Clock::now() - start);
+        ASSERT_EQ(whole.status, 0) << whole.err;
+    }
 
     const unsigned seed = std::random_device()();
     std::mt19937 random(seed);
