@@ -7,11 +7,13 @@
 #include "FileError.h"
 #include "PathParts.h"
 #include "SaveSteps.h"
+#include "UpdateLock.h"
 
 namespace dmg {
 
 struct SaveBatch::Entry {
     std::string path;
+    std::unique_ptr<UpdateLock> lock;  // held from the add to the rename
     save::PendingReplacement replacement;
 };
 
@@ -20,10 +22,13 @@ SaveBatch::SaveBatch(FileSystem& files) : files_(files) {}
 SaveBatch::~SaveBatch() = default;
 
 void SaveBatch::add(const std::string& path, const ImageBytes& bytes) {
+    // Another run that updates the same file waits until this save is renamed into place.
+    auto lock = std::make_unique<UpdateLock>(path);
     std::optional<save::PendingReplacement> replacement =
         save::beginSave(files_, path, bytes, save::Durability::FlushedByTheCaller);
     if (replacement) {
-        pending_.push_back(std::make_unique<Entry>(Entry{path, std::move(*replacement)}));
+        pending_.push_back(
+            std::make_unique<Entry>(Entry{path, std::move(lock), std::move(*replacement)}));
     }
 }
 

@@ -17,7 +17,8 @@ struct PendingReplacement;
 // beside it, one flush of each file system involved makes them all durable, then each is renamed
 // over its file and each folder flushed once. A power cut at any moment leaves every file with
 // its old bytes or its new ones, and a file whose save fails before its rename is untouched.
-// Files that are written in place (see writeImageFile) are written at once, when added.
+// Files that are written in place (see writeImageFile) are written at once, when added. Each
+// file is locked against other runs (UpdateLock) from its add until its save is complete.
 class SaveBatch {
   public:
     explicit SaveBatch(FileSystem& files);

@@ -64,5 +64,50 @@ TEST(ConcurrentUpdate, AnImportIntoItsBaseAndAScaleBothCount) {
         << "pairs of " << kImportPairs << " that lost an update";
 }
 
+// Every command that writes a file holds its lock while it writes it, whatever the road: one that
+// only writes OUT waits for another program's lock on OUT as an in-place update does.
+struct LockedWrite {
+    const char* name;
+    std::vector<std::string> (*args)(const TempFolder& dir);
+};
+
+class WriteWhileLocked : public testing::TestWithParam<LockedWrite> {};
+
+TEST_P(WriteWhileLocked, WaitsUntilTheOtherProgramLetsGoOfTheFile) {
+    TempFolder dir;
+    dir.write("in.dat", StartImage().bytes);
+    dir.write("values.csv", "record,col2\n1,77\n");
+    dir.write("out.dat", StartImage().bytes);
+    const Bytes old = dir.read("out.dat");
+    HeldLock held(dir.path("out.dat"));
+    StartedTool tool(GetParam().args(dir));
+    EXPECT_TRUE(StillRunningAfterAMoment(tool)) << "wrote without waiting for the lock";
+    EXPECT_EQ(dir.read("out.dat"), old);
+    held.release();
+    const ToolResult result = tool.wait();
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(dir.read("out.dat"), old);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.dat", "out.dat", "values.csv"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, WriteWhileLocked,
+    testing::Values(LockedWrite{"ScaleInPlace",
+                                [](const TempFolder& d) { return HalveCol13(d.path("out.dat")); }},
+                    LockedWrite{"ScaleIntoAnotherFile",
+                                [](const TempFolder& d) {
+                                    std::vector<std::string> args = HalveCol13(d.path("in.dat"));
+                                    args.insert(args.end(), {"-o", d.path("out.dat")});
+                                    return args;
+                                }},
+                    LockedWrite{
+                        "ImportIntoAnotherFile",
+                        [](const TempFolder& d) {
+                            return std::vector<std::string>{
+                                "import", "--base",         d.path("in.dat"), d.path("values.csv"),
+                                "-o",     d.path("out.dat")};
+                        }}),
+    [](const testing::TestParamInfo<LockedWrite>& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace dmg::test

@@ -3,12 +3,15 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <bit>
 #include <cerrno>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 extern char** environ;
 
@@ -109,6 +112,27 @@ ToolResult StartedTool::wait() {
     result.out = streams_.readText("out");
     result.err = streams_.readText("err");
     return result;
+}
+
+HeldLock::HeldLock(const std::string& path) : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    if (fd_ < 0 || flock(fd_, LOCK_EX) != 0) {
+        throw std::runtime_error("cannot lock " + path);
+    }
+}
+
+void HeldLock::release() {
+    if (fd_ >= 0) {
+        close(fd_);
+        fd_ = -1;
+    }
+}
+
+bool StillRunningAfterAMoment(const StartedTool& tool) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    // WNOWAIT leaves an ended tool to be reaped by its wait().
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(tool.pid()), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == 0;
 }
 
 std::string ImageBytes(const DamageImage& image) {

@@ -53,6 +53,23 @@ class StartedTool {
     pid_t pid_ = -1;
 };
 
+// An exclusive flock on a file, held by the test's own process, which another program's save
+// must wait for; released at the end of its scope or by release().
+class HeldLock {
+  public:
+    explicit HeldLock(const std::string& path);
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+    ~HeldLock() { release(); }
+    void release();
+
+  private:
+    int fd_ = -1;
+};
+
+// True when the tool is still running after a moment (it waits for something).
+bool StillRunningAfterAMoment(const StartedTool& tool);
+
 std::string ImageBytes(const DamageImage& image);
 
 // An image that uses every kind of value: a patterned header, bytes 0, 200 and 255, in-use and
