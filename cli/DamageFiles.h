@@ -11,6 +11,11 @@ namespace dmg::cli {
 // existing file throws MissingFileError; a failed read throws the system's text.
 DamageImage loadDamageFile(const std::string& path);
 
+// The same for a file the command writes back after changing it: one longer than 2110 bytes is
+// refused with its length and left as it is, since the save would cut it to 2110 bytes (a
+// shorter one fails to load). Its error texts do not name the file (see namingFile).
+DamageImage loadDamageFileToUpdate(const std::string& path);
+
 // Writes the image with the document's safe save: on failure the old file stays as it was.
 void saveDamageFile(const DamageImage& image, const std::string& path);
 

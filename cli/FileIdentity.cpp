@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include "Arguments.h"
+
 namespace dmg::cli {
 
 std::optional<FileIdentity> identityOf(const std::string& path) {
@@ -22,6 +24,14 @@ bool nameTheSameFile(const std::string& a, const std::string& b) {
         return *identityA == *identityB;
     }
     return false;
+}
+
+void refuseOutputThatIsAnInput(const std::string& output, std::span<const std::string> inputs) {
+    for (const std::string& input : inputs) {
+        if (nameTheSameFile(output, input)) {
+            throw UsageError(output + " names the same file as " + input + ", which would be lost");
+        }
+    }
 }
 
 }  // namespace dmg::cli

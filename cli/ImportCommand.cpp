@@ -36,13 +36,17 @@ int runImport(const Arguments& args, std::ostream&, std::ostream&) {
     const std::string outPath = args.required("-o");
     args.requirePositionals(1, "one CSV");
     const std::string& csvPath = args.positionals()[0];
+    // OUT over BASE is an update of BASE; OUT over the CSV would lose the CSV.
+    refuseOutputThatIsAnInput(outPath, std::span(&csvPath, 1));
     // Writing OUT over its own BASE is a read-change-write of one file: another run on it waits.
     std::optional<UpdateLock> lock;
     if (nameTheSameFile(basePath, outPath)) {
         lock.emplace(basePath);
     }
     // Three files take part: each message names the one it is about.
-    const DamageImage base = namingFile(basePath, [&] { return loadDamageFile(basePath); });
+    const DamageImage base = namingFile(basePath, [&] {
+        return lock ? loadDamageFileToUpdate(basePath) : loadDamageFile(basePath);
+    });
     const std::string csv = readCsvFile(csvPath);
     DamageImage imported;
     try {

@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "DamageFiles.h"
+#include "FileIdentity.h"
 #include "data/Error.h"
 #include "data/FileError.h"
 #include "data/PosixFileSystem.h"
@@ -99,6 +100,9 @@ int runRender(const Arguments& args, std::ostream& out, std::ostream&) {
     const RenderRequest request = readRequest(args);
     const std::string outPath = args.required("-o");
     args.requirePositionals(1, "one FILE");
+    if (outPath != kStandardOutput) {
+        refuseOutputThatIsAnInput(outPath, args.positionals());
+    }
     const QImage picture = renderPicture(loadDamageFile(args.positionals()[0]), request);
     if (outPath == kStandardOutput) {
         writePng(picture, out);

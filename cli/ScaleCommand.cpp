@@ -29,13 +29,13 @@ constexpr std::size_t kFilesPerBatch = 128;
 void stageScaledFile(const std::string& inPath, const std::string& outPath,
                      const ScaleRequest& request, SaveBatch& saves,
                      std::vector<std::unique_ptr<UpdateLock>>& locks) {
-    if (nameTheSameFile(inPath, outPath)) {
+    const bool inPlace = nameTheSameFile(inPath, outPath);
+    if (inPlace) {
         locks.push_back(std::make_unique<UpdateLock>(inPath));
     }
     DamageDocument document;
-    if (!namingFile(inPath, [&] { return document.LoadImage(inPath); })) {
-        throw MissingFileError(inPath);
-    }
+    document.working() = namingFile(
+        inPath, [&] { return inPlace ? loadDamageFileToUpdate(inPath) : loadDamageFile(inPath); });
     // The editor rewrites a grid cell per notification; here there is no grid to refresh.
     namingFile(inPath, [&] {
         document.ScaleBlock(request.top, request.bottom, request.left, request.right,

@@ -25,6 +25,7 @@ struct FileStatus {
     nlink_t links = 0;
     uid_t owner = 0;
     gid_t group = 0;
+    off_t size = 0;
     int error = 0;
 };
 

@@ -113,7 +113,7 @@ FileStatus PosixFileSystem::status(const std::string& path) {
     if (::stat(path.c_str(), &info) != 0) {
         return {.error = errno};
     }
-    return {info.st_mode, info.st_nlink, info.st_uid, info.st_gid, 0};
+    return {info.st_mode, info.st_nlink, info.st_uid, info.st_gid, info.st_size, 0};
 }
 
 int PosixFileSystem::checkWritable(const std::string& path) {

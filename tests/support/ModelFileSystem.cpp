@@ -172,7 +172,8 @@ FileStatus ModelFileSystem::status(const std::string& path) {
         return name.second == found->second;
     });
     return {static_cast<mode_t>(S_IFREG | inodes_.at(found->second).permissions),
-            static_cast<nlink_t>(links), 0, 0, 0};
+            static_cast<nlink_t>(links), 0, 0,
+            static_cast<off_t>(inodes_.at(found->second).data.size()), 0};
 }
 
 int ModelFileSystem::checkWritable(const std::string&) {
