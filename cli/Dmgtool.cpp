@@ -4,6 +4,8 @@
 #include <exception>
 #include <string_view>
 
+#include "data/Save.h"
+
 namespace dmg::cli {
 
 namespace {
@@ -19,8 +21,11 @@ void printHelp(std::span<const Command* const> commands, std::ostream& out) {
         out << "  " << command->name << ' ' << command->synopsis << "\n      " << command->summary
             << '\n';
     }
-    out << "\nExit status: 0 done, 1 an error, 2 a usage error; diff exits 0 when the files\n"
-           "are equal, 1 when they differ and 2 on any error.\n";
+    out << "\nscale, import and render wait while another program holds the lock of a file\n"
+           "they write, as long as it takes or at most --wait SECONDS (0: not at all).\n"
+           "\nExit status: 0 done, 1 an error, 2 a usage error, 3 saved but a folder could\n"
+           "not be flushed; diff exits 0 when the files are equal, 1 when they differ and 2\n"
+           "on any error.\n";
 }
 
 // Each message stays one line of plain text whatever a file name or a cell holds.
@@ -56,6 +61,9 @@ int runCommand(const Command& command, std::span<const std::string> args, std::o
         return outputFailed(out, err) ? command.errorStatus : status;
     } catch (const UsageError& fault) {
         return reportUsageError(std::string(command.name) + ": " + fault.what(), err);
+    } catch (const NotFlushedError& fault) {
+        printMessage(err, fault.what());
+        return kExitNotFlushed;
     } catch (const std::exception& fault) {
         printMessage(err, fault.what());
         return command.errorStatus;

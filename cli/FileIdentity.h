@@ -1,17 +1,12 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <optional>
 #include <span>
 #include <string>
-#include <utility>
+
+#include "data/FileSystem.h"
 
 namespace dmg::cli {
-
-// The device and inode of a file: two names of one file (a link, a hard link, "./a.dat" and
-// "a.dat") have the same.
-using FileIdentity = std::pair<dev_t, ino_t>;
 
 // The identity of the file that path names after its links; nullopt where there is none.
 std::optional<FileIdentity> identityOf(const std::string& path);

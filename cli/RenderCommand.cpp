@@ -1,18 +1,16 @@
 #include "RenderCommand.h"
 
-#include <sys/stat.h>
-
 #include <QBuffer>
 #include <QByteArray>
-#include <QSaveFile>
-#include <QString>
-#include <cerrno>
+#include <cstddef>
+#include <span>
 
 #include "DamageFiles.h"
 #include "FileIdentity.h"
+#include "LockWaitOption.h"
 #include "data/Error.h"
-#include "data/FileError.h"
 #include "data/PosixFileSystem.h"
+#include "data/Save.h"
 #include "hitbox/Canvas.h"
 #include "hitbox/HitBoxDrawing.h"
 
@@ -24,7 +22,7 @@ namespace {
 constexpr int kLargestSide = 4096;
 
 constexpr KnownOption kRenderOptions[] = {
-    {"--view", true}, {"--zoom", true}, {"--size", true}, {"-o", true}};
+    {"--view", true}, {"--zoom", true}, {"--size", true}, {"-o", true}, kWaitOption};
 
 hitbox::HitBoxView parseView(const std::string& text) {
     if (text == "top") {
@@ -65,39 +63,37 @@ RenderRequest readRequest(const Arguments& args) {
 // The name that sends the picture to standard output.
 constexpr std::string_view kStandardOutput = "-";
 
-// The rename at the end of the save would put a regular file in the place of a device, a FIFO
-// or a folder that the name (after its links) stands for; as the damage file's save does, only
-// a regular file or a name still free is written.
-void refuseAnythingButAFile(const std::string& path) {
-    const FileStatus status = posixFileSystem().status(path);
-    if (status.error == ENOENT || (status.error == 0 && S_ISREG(status.mode))) {
-        return;
-    }
-    const int error = status.error != 0 ? status.error : EACCES;
-    throw Error(path + ": " + fileErrorMessage(error, FileAccess::Writing));
-}
-
-// Through a temporary file renamed at the end, so that a failed write leaves no broken picture.
-void savePng(const QImage& picture, const std::string& path) {
-    refuseAnythingButAFile(path);
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit()) {
-        throw Error("cannot write " + path + ": " + file.errorString().toStdString());
-    }
-}
-
-// Encoded whole first, so that a picture that cannot be encoded writes nothing.
-void writePng(const QImage& picture, std::ostream& out) {
+// The picture as PNG bytes, encoded whole in memory, so that a picture that cannot be encoded
+// writes nothing.
+QByteArray encodedPng(const QImage& picture) {
     QByteArray png;
     QBuffer buffer(&png);
     if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG")) {
         throw Error("cannot encode the picture as PNG");
     }
+    return png;
+}
+
+// Through the same save as a damage file: a failed write leaves the old picture as it was, and
+// the file keeps its owner, mode and other names, locked against other programs meanwhile.
+void savePng(const QImage& picture, const std::string& path, const LockWait& wait) {
+    const QByteArray png = encodedPng(picture);
+    namingFile(path, [&] {
+        saveFile(posixFileSystem(), path,
+                 std::span(reinterpret_cast<const std::uint8_t*>(png.constData()),
+                           static_cast<std::size_t>(png.size())),
+                 wait);
+    });
+}
+
+void writePng(const QImage& picture, std::ostream& out) {
+    const QByteArray png = encodedPng(picture);
     out.write(png.constData(), png.size());
 }
 
-int runRender(const Arguments& args, std::ostream& out, std::ostream&) {
+int runRender(const Arguments& args, std::ostream& out, std::ostream& err) {
     const RenderRequest request = readRequest(args);
+    const LockWait wait = lockWaitFrom(args, err);
     const std::string outPath = args.required("-o");
     args.requirePositionals(1, "one FILE");
     if (outPath != kStandardOutput) {
@@ -107,7 +103,7 @@ int runRender(const Arguments& args, std::ostream& out, std::ostream&) {
     if (outPath == kStandardOutput) {
         writePng(picture, out);
     } else {
-        savePng(picture, outPath);
+        savePng(picture, outPath, wait);
     }
     return kExitSuccess;
 }
@@ -131,7 +127,8 @@ QImage renderPicture(const DamageImage& image, const RenderRequest& request) {
 
 const Command& RenderCommand() {
     static const Command command{
-        "render", "FILE [--view top|right|back] [--zoom N] [--size WxH] -o OUT.png|-",
+        "render",
+        "FILE [--view top|right|back] [--zoom N] [--size WxH] -o OUT.png|- [--wait SECONDS]",
         "The hit-box viewer's picture as a PNG (to standard output for -o -); top, zoom 35\n"
         "      (1 to 150), 500x500 by default.",
         kRenderOptions, runRender};

@@ -23,6 +23,8 @@ inline constexpr const char* kTooManyOpenFiles = "Too many open files";
 inline constexpr const char* kFileAccessDenied = "File access denied";
 inline constexpr const char* kReadBeyondEnd = "Read beyond end of file";
 inline constexpr const char* kDiskFull = "Disk full";
+inline constexpr const char* kFileInUse = "File in use by another program";
+inline constexpr const char* kFileChanged = "File changed by another program during the save";
 }  // namespace msg
 
 }  // namespace dmg

@@ -1,5 +1,6 @@
 #include "TemporaryFiles.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -13,8 +14,14 @@ namespace {
 
 // The one list of the process and what guards it; the watch removes files only while holding
 // it, so it never sees the list half changed. Constructed before main.
+struct Remembered {
+    int folder;
+    std::string name;
+    bool operator==(const Remembered&) const = default;
+};
+
 std::recursive_mutex guard;
-std::vector<std::string> remembered;
+std::vector<Remembered> remembered;
 
 // Runs on the watch's own thread, with the terminating signals blocked like everywhere else.
 [[noreturn]] void watchForTerminatingSignals(sigset_t signals) {
@@ -22,8 +29,8 @@ std::vector<std::string> remembered;
     while (sigwait(&signals, &signal) != 0) {
     }
     guard.lock();  // held to the end: no new temporary file after this
-    for (const std::string& path : remembered) {
-        ::unlink(path.c_str());
+    for (const Remembered& file : remembered) {
+        ::unlinkat(file.folder, file.name.c_str(), 0);
     }
     // The usual end for this signal: its default action, taken by this thread.
     struct sigaction fallback {};
@@ -42,14 +49,14 @@ std::vector<std::string> remembered;
 
 TemporaryFilesHeld::TemporaryFilesHeld() : lock_(guard) {}
 
-void rememberTemporaryFile(const std::string& path) {
+void rememberTemporaryFile(int folder, const std::string& name) {
     const std::lock_guard lock(guard);
-    remembered.push_back(path);
+    remembered.push_back({folder, name});
 }
 
-void forgetTemporaryFile(const std::string& path) {
+void forgetTemporaryFile(int folder, const std::string& name) {
     const std::lock_guard lock(guard);
-    const auto found = std::find(remembered.begin(), remembered.end(), path);
+    const auto found = std::find(remembered.begin(), remembered.end(), Remembered{folder, name});
     if (found != remembered.end()) {
         remembered.erase(found);
     }

@@ -5,10 +5,11 @@
 
 namespace dmg {
 
-// The temporary files this process has created and not yet renamed or removed. A terminating
-// signal (SIGTERM, SIGINT, SIGHUP) removes them before the process ends, once the watch is on.
-void rememberTemporaryFile(const std::string& path);
-void forgetTemporaryFile(const std::string& path);
+// The temporary files this process has created and not yet renamed or removed, each by the
+// descriptor of its folder and its name there. A terminating signal (SIGTERM, SIGINT, SIGHUP)
+// removes them before the process ends, once the watch is on.
+void rememberTemporaryFile(int folder, const std::string& name);
+void forgetTemporaryFile(int folder, const std::string& name);
 
 // Starts the watch: the terminating signals are blocked in the calling thread and so in every
 // thread it starts later, and one thread of its own waits for them, removes every remembered

@@ -1,5 +1,6 @@
 #include "data/TemporaryFiles.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -30,14 +31,15 @@ TEST_P(TerminatingSignal, RemovesTheRememberedFilesAndEndsTheProcessByTheSignal)
             ::signal(signal, SIG_DFL);
         }
         removeTemporaryFilesOnSignals();
-        rememberTemporaryFile(folder.path("remembered"));
-        rememberTemporaryFile(folder.path("forgotten"));
-        forgetTemporaryFile(folder.path("forgotten"));
+        const int dir = open(folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        rememberTemporaryFile(dir, "remembered");
+        rememberTemporaryFile(dir, "forgotten");
+        forgetTemporaryFile(dir, "forgotten");
         std::atomic<bool> stop{false};
         std::thread busy([&] {
             while (!stop) {
-                rememberTemporaryFile(folder.path("churn"));
-                forgetTemporaryFile(folder.path("churn"));
+                rememberTemporaryFile(dir, "churn");
+                forgetTemporaryFile(dir, "churn");
             }
         });
         (void)!write(ready[1], "r", 1);
