@@ -10,6 +10,7 @@ packages=(
     desktop-file-utils appstream librsvg2-bin dpkg-dev file
     fonts-dejavu-core
     clang-14 libclang-rt-14-dev
+    strace
 )
 
 missing=()

@@ -19,10 +19,12 @@ namespace dmg::test {
 
 namespace {
 
-// Starts the built dmgtool with its standard output and error opened on these paths.
+// Starts the built dmgtool, under the wrapper programs given before it (found on the PATH), with
+// its standard output and error opened on these paths.
 pid_t spawnTool(const std::vector<std::string>& args, const std::string& outPath,
-                const std::string& errPath) {
-    std::vector<std::string> argvText{DMGTOOL_PATH};
+                const std::string& errPath, const std::vector<std::string>& wrapper = {}) {
+    std::vector<std::string> argvText = wrapper;
+    argvText.push_back(DMGTOOL_PATH);
     argvText.insert(argvText.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& arg : argvText) {
@@ -50,8 +52,7 @@ pid_t spawnTool(const std::vector<std::string>& args, const std::string& outPath
     posix_spawnattr_setsigdefault(&attributes, &signals);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
-    const int spawned =
-        posix_spawn(&pid, DMGTOOL_PATH, &actions, &attributes, argv.data(), environ);
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
@@ -71,10 +72,11 @@ int waitForStatus(pid_t pid) {
 }
 
 // The streams go to files rather than pipes, so that large outputs cannot block the tool.
-ToolResult runCollecting(const std::vector<std::string>& args, const std::string* outputPath) {
+ToolResult runCollecting(const std::vector<std::string>& args, const std::string* outputPath,
+                         const std::vector<std::string>& wrapper = {}) {
     const TempFolder streams("dmgtool-streams");
-    const pid_t pid =
-        spawnTool(args, outputPath ? *outputPath : streams.path("out"), streams.path("err"));
+    const pid_t pid = spawnTool(args, outputPath ? *outputPath : streams.path("out"),
+                                streams.path("err"), wrapper);
     ToolResult result;
     result.status = waitForStatus(pid);
     result.out = outputPath ? "" : streams.readText("out");
@@ -86,6 +88,11 @@ ToolResult runCollecting(const std::vector<std::string>& args, const std::string
 
 ToolResult RunTool(const std::vector<std::string>& args) {
     return runCollecting(args, nullptr);
+}
+
+ToolResult RunToolUnder(const std::vector<std::string>& wrapper,
+                        const std::vector<std::string>& args) {
+    return runCollecting(args, nullptr, wrapper);
 }
 
 ToolResult RunToolWritingTo(const std::vector<std::string>& args, const std::string& outputPath) {

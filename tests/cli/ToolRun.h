@@ -33,6 +33,10 @@ void PrintTo(const NamedKind<Kind>& param, std::ostream* out) {
 
 // Runs the built dmgtool with these arguments and collects what it printed.
 ToolResult RunTool(const std::vector<std::string>& args);
+// The same under wrapper programs started before it, found on the PATH ({"strace", ...},
+// {"sh", "-c", "...; exec \"$0\" \"$@\""}): dmgtool's path and args follow the wrapper's own.
+ToolResult RunToolUnder(const std::vector<std::string>& wrapper,
+                        const std::vector<std::string>& args);
 // The same with standard output opened on outputPath (a device, a file), which then keeps it.
 ToolResult RunToolWritingTo(const std::vector<std::string>& args, const std::string& outputPath);
 

@@ -84,6 +84,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {"scale", "--records", "1", "--columns", "13", "--percent", "50", "FILE", "FILE",
                    "-o", "x.dat"},
                   "scale: -o takes a single FILE, got 2"},
+        UsageCase{"WaitNotANumber",
+                  {"scale", "--records", "1", "--columns", "13", "--percent", "50", "--wait",
+                   "soon", "FILE"},
+                  "scale: --wait: \"soon\" is not a whole number"},
+        UsageCase{"WaitLongerThanADay",
+                  {"import", "--base", "FILE", "FILE", "-o", "x.dat", "--wait", "86401"},
+                  "import: --wait: \"86401\" is outside 0 to 86400"},
+        UsageCase{"WaitNegative",
+                  {"render", "FILE", "-o", "x.png", "--wait=-1"},
+                  "render: --wait: \"-1\" is outside 0 to 86400"},
         UsageCase{
             "DiffWithOneFile", {"diff", "FILE"}, "diff: expected two FILEs, got 1 file argument"}),
     [](const auto& info) { return std::string(info.param.name); });
