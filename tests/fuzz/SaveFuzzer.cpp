@@ -77,6 +77,7 @@ struct Save {
     bool hardLinked;
     ModelFileSystem::Bytes oldBytes;
     ImageBytes newBytes;
+    bool swappedIn = false;  // another program may part the target from its other name
 };
 
 bool isNew(const ModelFileSystem::Bytes& bytes, const ImageBytes& image) {
@@ -106,7 +107,9 @@ void expectOnly(const ModelFileSystem::Files& files, const Save& save, bool allo
                              ? found != files.end() && isOld(found->second, save.oldBytes)
                              : found == files.end();
         const bool fresh = found != files.end() && isNew(found->second, save.newBytes);
-        expect((allowOld && old) || (allowNew && fresh), [&] {
+        // A name parted from the target by another program's file is no longer the save's.
+        const bool parted = save.swappedIn && name == kOtherName;
+        expect(((allowOld || parted) && old) || ((allowNew || parted) && fresh), [&] {
             return name + " " + when + ": neither what the save allows (" +
                    (found == files.end() ? "missing"
                                          : std::to_string(found->second.size()) + " bytes") +
@@ -148,11 +151,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             files.putLink(kTarget, kOtherName);
         }
         if ((road & 64) != 0) {
-            files.holdLockElsewhere(kTarget, powerCut % 8);
+            files.holdLockElsewhere(kTarget, failingError % 8);
         }
-        if ((road & 128) != 0) {
+        save.swappedIn = (road & 128) != 0;
+        if (save.swappedIn) {
             // Another program's new file of the old bytes, which the save did not lock.
-            files.beforeNext(kSwapMoments[shortWrite % std::size(kSwapMoments)],
+            files.beforeNext(kSwapMoments[failingError % std::size(kSwapMoments)],
                              [&] { files.putFile(kTarget, save.oldBytes, 0640); });
         }
     }
