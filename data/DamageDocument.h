@@ -41,6 +41,9 @@ class DamageDocument {
     void ScaleBlock(int top, int bottom, int left, int right, int percent,
                     const FieldHandled& fieldHandled);
 
+    // The file layer its load and save go through.
+    FileSystem& fileSystem() const { return files_; }
+
     DamageImage& working() { return working_; }
     const DamageImage& working() const { return working_; }
     const DamageImage& loaded() const { return loaded_; }

@@ -13,13 +13,6 @@ namespace {
 
 constexpr int kFiles = 300;
 
-DamageImage StartImage() {
-    DamageImage image;
-    image.record(1).setByte(Field::inUse, 1);
-    image.record(1).setSingle(Field::col13, 120.0f);
-    return image;
-}
-
 class UnderADescriptorLimit : public testing::TestWithParam<int> {
   protected:
     ToolResult scaleAll() {
@@ -27,7 +20,7 @@ class UnderADescriptorLimit : public testing::TestWithParam<int> {
                                       "13",    "--percent", "50"};
         for (int i = 0; i < kFiles; ++i) {
             const std::string name = std::to_string(i) + "damage.dat";
-            dir.write(name, StartImage().bytes);
+            dir.write(name, ImageWithCol13(120.0f).bytes);
             args.push_back(dir.path(name));
         }
         const std::string limit =
@@ -42,7 +35,7 @@ TEST_P(UnderADescriptorLimit, EveryFileIsScaled) {
     const ToolResult result = scaleAll();
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
-    DamageImage scaled = StartImage();
+    DamageImage scaled = ImageWithCol13(120.0f);
     scaled.record(1).setSingle(Field::col13, 60.0f);
     int unscaled = 0;
     for (int i = 0; i < kFiles; ++i) {
@@ -63,7 +56,8 @@ TEST_P(BelowWhatASaveNeeds, EachFileFailsClearlyAndStaysAsItWas) {
     EXPECT_EQ(result.err.substr(0, first.size()), first);
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), kFiles);
     for (int i = 0; i < kFiles; ++i) {
-        EXPECT_EQ(dir.readText(std::to_string(i) + "damage.dat"), ImageBytes(StartImage()));
+        EXPECT_EQ(dir.readText(std::to_string(i) + "damage.dat"),
+                  ImageBytes(ImageWithCol13(120.0f)));
     }
     EXPECT_EQ(dir.entries().size(), static_cast<std::size_t>(kFiles));
 }

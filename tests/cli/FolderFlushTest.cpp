@@ -10,13 +10,6 @@
 namespace dmg::test {
 namespace {
 
-DamageImage StartImage() {
-    DamageImage image;
-    image.record(1).setByte(Field::inUse, 1);
-    image.record(1).setSingle(Field::col13, 120.0f);
-    return image;
-}
-
 // strace failing the fsync calls from the count-th on with EIO; nullopt where it cannot run.
 std::optional<std::vector<std::string>> FailingFsyncFrom(int count) {
     if (RunToolUnder({"strace", "-f", "-qq", "-o", "/dev/null"}, {"--version"}).status != 0) {
@@ -41,14 +34,14 @@ TEST(FolderFlush, ABatchWhoseFolderCannotBeFlushedSaysTheFilesWereSaved) {
         GTEST_SKIP() << "strace cannot trace here (not installed, or ptrace refused)";
     }
     TempFolder dir;
-    dir.write("fs1.dat", StartImage().bytes);
-    dir.write("fs2.dat", StartImage().bytes);
+    dir.write("fs1.dat", ImageWithCol13(120.0f).bytes);
+    dir.write("fs2.dat", ImageWithCol13(120.0f).bytes);
     const ToolResult result =
         RunToolUnder(*strace, {"scale", "--records", "1", "--columns", "13", "--percent", "50",
                                dir.path("fs1.dat"), dir.path("fs2.dat")});
     EXPECT_EQ(result.status, 3);
     EXPECT_EQ(result.err, NotFlushed(dir.path("fs1.dat")) + NotFlushed(dir.path("fs2.dat")));
-    DamageImage scaled = StartImage();
+    DamageImage scaled = ImageWithCol13(120.0f);
     scaled.record(1).setSingle(Field::col13, 60.0f);
     EXPECT_EQ(dir.readText("fs1.dat"), ImageBytes(scaled));
     EXPECT_EQ(dir.readText("fs2.dat"), ImageBytes(scaled));
@@ -62,14 +55,14 @@ TEST(FolderFlush, ASingleSaveWhoseFolderCannotBeFlushedSaysTheFileWasSaved) {
         GTEST_SKIP() << "strace cannot trace here (not installed, or ptrace refused)";
     }
     TempFolder dir;
-    dir.write("base.dat", StartImage().bytes);
+    dir.write("base.dat", ImageWithCol13(120.0f).bytes);
     dir.write("values.csv", "record,col2\n1,77\n");
     const ToolResult result =
         RunToolUnder(*strace, {"import", "--base", dir.path("base.dat"), dir.path("values.csv"),
                                "-o", dir.path("out.dat")});
     EXPECT_EQ(result.status, 3);
     EXPECT_EQ(result.err, NotFlushed(dir.path("out.dat")));
-    DamageImage imported = StartImage();
+    DamageImage imported = ImageWithCol13(120.0f);
     imported.record(1).setByte(Field::col2, 77);
     EXPECT_EQ(dir.readText("out.dat"), ImageBytes(imported));
 }

@@ -18,13 +18,6 @@ namespace {
 
 constexpr int kScales = 50;
 
-DamageImage ImageWithCol13(float value) {
-    DamageImage image;
-    image.record(1).setByte(Field::inUse, 1);
-    image.record(1).setSingle(Field::col13, value);
-    return image;
-}
-
 // True when the file's col13 is start halved some number of times.
 bool HoldsItsOwnValueHalved(const TempFolder& dir, const std::string& name, float start) {
     const Bytes bytes = dir.read(name);

@@ -13,13 +13,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-DamageImage StartImage() {
-    DamageImage image;
-    image.record(1).setByte(Field::inUse, 1);
-    image.record(1).setSingle(Field::col13, 120.0f);
-    return image;
-}
-
 struct WaitingWrite {
     const char* name;
     std::vector<std::string> (*args)(const TempFolder& dir);
@@ -40,8 +33,8 @@ std::vector<std::string> WithWait(std::vector<std::string> args,
 class WaitForALock : public testing::TestWithParam<WaitingWrite> {
   protected:
     void SetUp() override {
-        dir.write("in.dat", StartImage().bytes);
-        dir.write("out.dat", StartImage().bytes);
+        dir.write("in.dat", ImageWithCol13(120.0f).bytes);
+        dir.write("out.dat", ImageWithCol13(120.0f).bytes);
         dir.write("values.csv", "record,col2\n1,77\n");
     }
 
@@ -50,7 +43,7 @@ class WaitForALock : public testing::TestWithParam<WaitingWrite> {
     }
 
     void expectUntouched() const {
-        EXPECT_EQ(dir.readText("out.dat"), ImageBytes(StartImage()));
+        EXPECT_EQ(dir.readText("out.dat"), ImageBytes(ImageWithCol13(120.0f)));
         EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.dat", "out.dat", "values.csv"}));
     }
 
@@ -85,7 +78,7 @@ TEST_P(WaitForALock, WithoutALimitItWaitsUntilTheLockIsGoneAndSaysSoOnce) {
     const ToolResult result = tool.wait();
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, waitingLine());
-    EXPECT_NE(dir.readText("out.dat"), ImageBytes(StartImage()));
+    EXPECT_NE(dir.readText("out.dat"), ImageBytes(ImageWithCol13(120.0f)));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -121,19 +120,6 @@ ToolResult StartedTool::wait() {
     return result;
 }
 
-HeldLock::HeldLock(const std::string& path) : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-    if (fd_ < 0 || flock(fd_, LOCK_EX) != 0) {
-        throw std::runtime_error("cannot lock " + path);
-    }
-}
-
-void HeldLock::release() {
-    if (fd_ >= 0) {
-        close(fd_);
-        fd_ = -1;
-    }
-}
-
 bool StillRunningAfterAMoment(const StartedTool& tool) {
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     // WNOWAIT leaves an ended tool to be reaped by its wait().
@@ -144,6 +130,13 @@ bool StillRunningAfterAMoment(const StartedTool& tool) {
 
 std::string ImageBytes(const DamageImage& image) {
     return std::string(image.bytes.begin(), image.bytes.end());
+}
+
+DamageImage ImageWithCol13(float value) {
+    DamageImage image;
+    image.record(1).setByte(Field::inUse, 1);
+    image.record(1).setSingle(Field::col13, value);
+    return image;
 }
 
 DamageImage VariedImage() {

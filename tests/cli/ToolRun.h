@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/DamageImage.h"
+#include "tests/support/HeldLock.h"
 #include "tests/support/TempFolder.h"
 
 namespace dmg::test {
@@ -57,24 +58,14 @@ class StartedTool {
     pid_t pid_ = -1;
 };
 
-// An exclusive flock on a file, held by the test's own process, which another program's save
-// must wait for; released at the end of its scope or by release().
-class HeldLock {
-  public:
-    explicit HeldLock(const std::string& path);
-    HeldLock(const HeldLock&) = delete;
-    HeldLock& operator=(const HeldLock&) = delete;
-    ~HeldLock() { release(); }
-    void release();
-
-  private:
-    int fd_ = -1;
-};
-
 // True when the tool is still running after a moment (it waits for something).
 bool StillRunningAfterAMoment(const StartedTool& tool);
 
 std::string ImageBytes(const DamageImage& image);
+
+// An image whose record 1 is in use with col13 = value, and nothing else: a scale of it changes
+// col13 alone, and halving it is exact.
+DamageImage ImageWithCol13(float value);
 
 // An image that uses every kind of value: a patterned header, bytes 0, 200 and 255, in-use and
 // unused records, negative zero, denormals, infinities, quiet NaNs with payloads, and plain

@@ -3,10 +3,7 @@
 // this process holds does not wait for itself.
 #include "data/UpdateLock.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -17,25 +14,12 @@
 #include "data/Save.h"
 #include "tests/support/ErrorText.h"
 #include "tests/support/FaultyFileSystem.h"
+#include "tests/support/HeldLock.h"
 
 namespace dmg::test {
 namespace {
 
 using std::chrono::milliseconds;
-
-// An flock of another open file, as another program holds it.
-class ForeignLock {
-  public:
-    explicit ForeignLock(const std::string& path) : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-        EXPECT_EQ(flock(fd_, LOCK_EX | LOCK_NB), 0) << path;
-    }
-    ~ForeignLock() { close(fd_); }
-    ForeignLock(const ForeignLock&) = delete;
-    ForeignLock& operator=(const ForeignLock&) = delete;
-
-  private:
-    int fd_;
-};
 
 class UpdateLockTest : public testing::Test {
   protected:
@@ -69,7 +53,7 @@ class UpdateLockTest : public testing::Test {
 
 TEST_F(UpdateLockTest, ASingleAttemptSaysTheFileIsInUseAndTouchesNothing) {
     {
-        const ForeignLock other(target);
+        const HeldLock other(target);
         const UpdateLock lock(files, target);
         EXPECT_TRUE(lock.inUse());
         EXPECT_FALSE(lock.identity());
