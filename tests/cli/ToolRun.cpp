@@ -21,19 +21,33 @@ namespace dmg::test {
 
 namespace {
 
+// The program, then its arguments.
+std::vector<std::string> commandLine(const std::string& program,
+                                     const std::vector<std::string>& args) {
+    std::vector<std::string> texts{program};
+    texts.insert(texts.end(), args.begin(), args.end());
+    return texts;
+}
+
+// The null-terminated array of pointers into texts that exec takes.
+std::vector<char*> pointersTo(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (std::string& text : texts) {
+        pointers.push_back(text.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 // Starts the program (the built dmgtool, or a copy of it), under the wrapper programs given
 // before it (found on the PATH), with its standard output and error opened on these paths.
 pid_t spawnTool(const std::vector<std::string>& args, const std::string& outPath,
                 const std::string& errPath, const std::string& program = DMGTOOL_PATH,
                 const std::vector<std::string>& wrapper = {}) {
     std::vector<std::string> argvText = wrapper;
-    argvText.push_back(program);
-    argvText.insert(argvText.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : argvText) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
+    const std::vector<std::string> command = commandLine(program, args);
+    argvText.insert(argvText.end(), command.begin(), command.end());
+    std::vector<char*> argv = pointersTo(argvText);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -81,21 +95,11 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& setting
     return environment;
 }
 
-std::vector<char*> pointersTo(std::vector<std::string>& texts) {
-    std::vector<char*> pointers;
-    for (std::string& text : texts) {
-        pointers.push_back(text.data());
-    }
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
 // The same start as spawnTool's through fork and exec, which alone can lower limits and change
 // the user. The child makes only async-signal-safe calls; it ends with 127 where a step fails.
 pid_t forkTool(const std::vector<std::string>& args, const RunSettings& settings,
                const std::string& outPath, const std::string& errPath) {
-    std::vector<std::string> argvText{DMGTOOL_PATH};
-    argvText.insert(argvText.end(), args.begin(), args.end());
+    std::vector<std::string> argvText = commandLine(DMGTOOL_PATH, args);
     std::vector<char*> argv = pointersTo(argvText);
     std::vector<std::string> environmentText = environmentWith(settings.environment);
     std::vector<char*> environment = pointersTo(environmentText);
