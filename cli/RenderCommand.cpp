@@ -10,6 +10,7 @@
 #include "DamageFiles.h"
 #include "OutputFile.h"
 #include "data/Error.h"
+#include "exchange/MeshPlacementText.h"
 #include "exchange/MeshReading.h"
 #include "exchange/ValueText.h"
 #include "hitbox/Canvas.h"
