@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "Arguments.h"
+#include "exchange/ValueText.h"
 
 namespace dmg::cli {
 
@@ -25,6 +26,8 @@ struct Command {
 
 // Writes "dmgtool: MESSAGE" as one line, for errors a command reports and goes on after.
 void printMessage(std::ostream& err, std::string_view message);
+// The characters a message may show as they are, from the user's locale; ASCII until told.
+void showMessagesIn(exchange::Charset charset);
 
 const Command& CellsCommand();
 const Command& DumpCommand();

@@ -15,7 +15,7 @@ DamageImage loadDamageFile(const std::string& path);
 void saveDamageFile(const DamageImage& image, const std::string& path);
 
 // A missing input of any kind (no file, or a folder, FIFO or device in its place): "PATH does
-// not exist", which names its file already.
+// not exist". Its own type because it names its file already, so namingFile leaves it as it is.
 class MissingFileError : public Error {
   public:
     explicit MissingFileError(const std::string& path);

@@ -4,6 +4,9 @@
 #include <exception>
 #include <string_view>
 
+#include "data/Error.h"
+#include "exchange/ValueText.h"
+
 namespace dmg::cli {
 
 namespace {
@@ -24,13 +27,12 @@ void printHelp(std::span<const Command* const> commands, std::ostream& out) {
            "are equal, 1 when they differ and 2 on any error.\n";
 }
 
-// Each message stays one line of plain text whatever a file name or a cell holds.
+exchange::Charset messageCharset = exchange::Charset::Ascii;
+
+// Each message stays one line of plain text that steers no terminal, whatever a file name or a
+// cell holds.
 std::string oneLine(std::string_view text) {
-    std::string line(text);
-    std::replace_if(
-        line.begin(), line.end(),
-        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }, '?');
-    return line;
+    return exchange::printableText(text, messageCharset);
 }
 
 int reportUsageError(std::string_view message, std::ostream& err) {
@@ -58,7 +60,7 @@ int runCommand(const Command& command, std::span<const std::string> args, std::o
     } catch (const UsageError& fault) {
         return reportUsageError(std::string(command.name) + ": " + fault.what(), err);
     } catch (const std::exception& fault) {
-        printMessage(err, fault.what());
+        printMessage(err, errorMessage(fault));
         return command.errorStatus;
     }
 }
@@ -103,6 +105,10 @@ int runDmgtool(std::span<const std::string> args, std::span<const Command* const
         return reportUsageError("unknown command \"" + args.front() + "\"", err);
     }
     return runCommand(*command, args.subspan(1), out, err);
+}
+
+void showMessagesIn(exchange::Charset charset) {
+    messageCharset = charset;
 }
 
 void printMessage(std::ostream& err, std::string_view message) {

@@ -4,10 +4,14 @@
 #include <QByteArray>
 #include <QSaveFile>
 #include <QString>
+#include <optional>
+#include <string>
 
 #include "DamageFiles.h"
 #include "OutputFile.h"
 #include "data/Error.h"
+#include "exchange/MeshReading.h"
+#include "exchange/ValueText.h"
 #include "hitbox/Canvas.h"
 #include "hitbox/HitBoxDrawing.h"
 
@@ -19,7 +23,8 @@ namespace {
 constexpr int kLargestSide = 4096;
 
 constexpr KnownOption kRenderOptions[] = {
-    {"--view", true}, {"--zoom", true}, {"--size", true}, {"-o", true}};
+    {"--view", true},     {"--zoom", true},        {"--size", true},          {"-o", true},
+    {"--underlay", true}, {"--underlay-up", true}, {"--underlay-scale", true}};
 
 hitbox::HitBoxView parseView(const std::string& text) {
     if (text == "top") {
@@ -57,6 +62,32 @@ RenderRequest readRequest(const Arguments& args) {
     return request;
 }
 
+// The mesh file and how its axes become the model's, when one is asked for.
+std::optional<std::string> readUnderlayRequest(const Arguments& args,
+                                               exchange::MeshPlacement& placement) {
+    const auto mesh = args.value("--underlay");
+    for (const char* option : {"--underlay-up", "--underlay-scale"}) {
+        if (args.has(option) && !mesh) {
+            throw UsageError(std::string(option) + " needs --underlay");
+        }
+    }
+    try {
+        if (const auto up = args.value("--underlay-up")) {
+            placement.up = exchange::parseUpAxis(*up);
+        }
+    } catch (const exchange::ValueError& fault) {
+        throw UsageError(std::string("--underlay-up ") + fault.what());
+    }
+    try {
+        if (const auto scale = args.value("--underlay-scale")) {
+            placement.scale = exchange::parseMeshScale(*scale);
+        }
+    } catch (const exchange::ValueError& fault) {
+        throw UsageError(std::string("--underlay-scale ") + fault.what());
+    }
+    return mesh;
+}
+
 // Through a temporary file renamed at the end, so that a failed write leaves no broken picture.
 void savePng(const QImage& picture, const std::string& path) {
     refuseAnythingButAFile(path);
@@ -78,9 +109,16 @@ void writePng(const QImage& picture, std::ostream& out) {
 
 int runRender(const Arguments& args, std::ostream& out, std::ostream&) {
     const RenderRequest request = readRequest(args);
+    exchange::MeshPlacement placement;
+    const std::optional<std::string> mesh = readUnderlayRequest(args, placement);
     const std::string outPath = args.required("-o");
     args.requirePositionals(1, "one FILE");
-    const QImage picture = renderPicture(loadDamageFile(args.positionals()[0]), request);
+    const DamageImage image = loadDamageFile(args.positionals()[0]);
+    std::optional<hitbox::Underlay> underlay;
+    if (mesh) {
+        underlay.emplace(exchange::readMesh(*mesh, placement));
+    }
+    const QImage picture = renderPicture(image, request, underlay ? &*underlay : nullptr);
     if (outPath == kStandardOutput) {
         writePng(picture, out);
     } else {
@@ -91,7 +129,8 @@ int runRender(const Arguments& args, std::ostream& out, std::ostream&) {
 
 }  // namespace
 
-QImage renderPicture(const DamageImage& image, const RenderRequest& request) {
+QImage renderPicture(const DamageImage& image, const RenderRequest& request,
+                     hitbox::Underlay* underlay) {
     QImage picture(request.width, request.height, QImage::Format_RGB32);
     picture.fill(Qt::black);
     hitbox::CanvasState pen;
@@ -101,16 +140,21 @@ QImage renderPicture(const DamageImage& image, const RenderRequest& request) {
     {
         // The canvas paints until it is gone; only then is the picture complete.
         hitbox::Canvas canvas(picture, pen);
-        hitbox::drawPicture(canvas, image, state, {request.width, request.height}, request.height);
+        hitbox::drawPicture(canvas, image, state, {request.width, request.height}, request.height,
+                            underlay);
     }
     return picture;
 }
 
 const Command& RenderCommand() {
     static const Command command{
-        "render", "FILE [--view top|right|back] [--zoom N] [--size WxH] -o OUT.png|-",
+        "render",
+        "FILE [--view top|right|back] [--zoom N] [--size WxH]\n"
+        "      [--underlay MESH [--underlay-up y|z] [--underlay-scale S]] -o OUT.png|-",
         "The hit-box viewer's picture as a PNG (to standard output for -o -); top, zoom 35\n"
-        "      (1 to 150), 500x500 by default.",
+        "      (1 to 150), 500x500 by default. --underlay draws a mesh file (glTF, OBJ, STL,\n"
+        "      PLY, FBX, Collada, 3DS ...) under the boxes: Y up but STL and PLY Z up unless\n"
+        "      --underlay-up says otherwise, its units times S (0.01 for centimetres).",
         kRenderOptions, runRender};
     return command;
 }

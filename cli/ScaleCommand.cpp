@@ -62,7 +62,7 @@ bool scaleFiles(const std::vector<std::string>& inPaths, const std::optional<std
             try {
                 stageScaledFile(path, outPath.value_or(path), request, saves, locks);
             } catch (const std::exception& fault) {
-                report(fault.what());
+                report(errorMessage(fault));
             }
         }
         for (const SaveBatch::Failure& failure : saves.commit()) {

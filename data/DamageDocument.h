@@ -18,9 +18,10 @@ class DamageDocument {
     // Uses the given file layer (tests inject failures through it); it must outlive the document.
     explicit DamageDocument(FileSystem& files);
 
-    // False, with nothing changed, when path names no existing regular file. Otherwise reads the
-    // first 2110 bytes into the working image; a failed open, read or close throws dmg::Error and
-    // leaves the working image as it was.
+    // True once the first 2110 bytes of the file are in the working image. False, with nothing
+    // changed, when path names no existing regular file: an expected outcome, which the caller
+    // reports in its own words. A file that is there but whose open, read or close fails is an
+    // error: it throws dmg::Error with the system's text, the working image left as it was.
     bool LoadImage(const std::string& path);
     void KeepLoaded();
     // Replaces the file that path names, after its links, by the working image as

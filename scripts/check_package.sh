@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the Debian package that scripts/package.sh wrote: its files are exactly those of
 # packaging/package-files.txt, and the dmgtool it holds runs from an unpacked copy: --version
-# names the project's version and cells prints the demo file as the build's own dmgtool does.
+# names the project's version, cells prints the demo file as the build's own dmgtool does and
+# render draws it over a mesh through the packaged mesh reader.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,6 +30,12 @@ demo=$root/usr/share/doc/dmgedit/examples/00damage.dat
 if ! diff <("$root/usr/bin/dmgtool" cells "$demo") \
           <(build/release/bin/dmgtool cells build/release/bin/demo/00damage.dat); then
     echo "== package: dmgtool cells on the packaged demo file differs from the build's"
+    exit 1
+fi
+# The packaged dmgtool finds the packaged mesh reader in the editor's folder.
+printf 'v -3 0 3\nv 3 0 3\nv 0 0 -6\nf 1 2 3\n' >"$root/wing.obj"
+if ! "$root/usr/bin/dmgtool" render "$demo" --underlay "$root/wing.obj" -o "$root/over.png"; then
+    echo "== package: dmgtool render --underlay fails with the packaged mesh reader"
     exit 1
 fi
 echo "== package: $(wc -l <"$listed") files as expected; dmgtool $version runs from the package"

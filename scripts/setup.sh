@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ clang-format
-    qt6-base-dev
+    qt6-base-dev libassimp-dev
     libgtest-dev libbenchmark-dev
     xvfb xauth xdotool
     desktop-file-utils appstream librsvg2-bin dpkg-dev file

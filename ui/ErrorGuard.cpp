@@ -3,6 +3,8 @@
 #include <QString>
 #include <exception>
 
+#include "data/Error.h"
+
 namespace dmg::ui {
 
 std::string errorBoxText(const std::string& message) {
@@ -19,7 +21,7 @@ void runGuarded(UserDialogs& dialogs, const std::function<void()>& handler) {
     } catch (const std::exception& error) {
         // dmg::Error is the system's own; anything else that escapes (an allocation failure,
         // say) is shown the same way rather than ending the process.
-        dialogs.errorBox(QString::fromUtf8(errorBoxText(error.what())));
+        dialogs.errorBox(QString::fromUtf8(errorBoxText(errorMessage(error))));
     }
 }
 

@@ -86,20 +86,10 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
 
-    // Medians of repeated runs unless the command line asks otherwise.
-    std::vector<char*> args(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=10";
-    char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
-    args.insert(args.begin() + 1, {repetitions, aggregatesOnly});
-    int benchArgc = static_cast<int>(args.size());
-    benchmark::Initialize(&benchArgc, args.data());
-    dmg::test::TimeReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    const auto fill = reporter.realTime.find("BM_FillPicture");
-    const auto drag = reporter.realTime.find("BM_DragStep");
-    if (fill == reporter.realTime.end() || drag == reporter.realTime.end() || fill->second <= 0) {
+    const std::map<std::string, double> times = dmg::test::medianTimes(argc, argv, 10);
+    const auto fill = times.find("BM_FillPicture");
+    const auto drag = times.find("BM_DragStep");
+    if (fill == times.end() || drag == times.end() || fill->second <= 0) {
         std::fprintf(stderr, "no median for both benchmarks\n");
         return 1;
     }

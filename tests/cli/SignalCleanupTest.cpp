@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <filesystem>
@@ -38,6 +39,11 @@ bool hasTemporaryFile(const TempFolder& dir) {
 class SignalCleanup : public ::testing::TestWithParam<SignalCase> {
   protected:
     void SetUp() override {
+        // SIGQUIT's default action writes a core file; the runs here have no use for one.
+        rlimit core{};
+        getrlimit(RLIMIT_CORE, &core);
+        core.rlim_cur = 0;
+        setrlimit(RLIMIT_CORE, &core);
         DamageImage image;
         image.record(1).setByte(Field::inUse, 1);
         image.record(1).setSingle(Field::col13, 120.0f);
@@ -97,7 +103,8 @@ TEST_P(SignalCleanup, DuringAScaleOfManyFilesLeavesNoTemporaryFile) {
 INSTANTIATE_TEST_SUITE_P(Table, SignalCleanup,
                          ::testing::Values(SignalCase{"Sigterm", SIGTERM, 20},
                                            SignalCase{"Sigint", SIGINT, 5},
-                                           SignalCase{"Sighup", SIGHUP, 5}),
+                                           SignalCase{"Sighup", SIGHUP, 5},
+                                           SignalCase{"Sigquit", SIGQUIT, 5}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "ToolRun.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <stdexcept>
@@ -42,7 +45,7 @@ pid_t spawnTool(const std::vector<std::string>& args, const std::string& outPath
     sigset_t signals;
     sigemptyset(&signals);
     posix_spawnattr_setsigmask(&attributes, &signals);
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
         sigaddset(&signals, signal);
     }
     posix_spawnattr_setsigdefault(&attributes, &signals);
@@ -56,6 +59,82 @@ pid_t spawnTool(const std::vector<std::string>& args, const std::string& outPath
         throw std::runtime_error("cannot start " + program);
     }
     return pid;
+}
+
+// The test's environment with the settings' variables added or replacing its own.
+std::vector<std::string> environmentWith(const std::vector<std::string>& settings) {
+    std::vector<std::string> environment;
+    const auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text(*entry);
+        const bool replaced = std::any_of(settings.begin(), settings.end(), [&](const auto& set) {
+            return nameOf(set) == nameOf(text);
+        });
+        if (!replaced) {
+            environment.push_back(text);
+        }
+    }
+    environment.insert(environment.end(), settings.begin(), settings.end());
+    return environment;
+}
+
+std::vector<char*> pointersTo(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (std::string& text : texts) {
+        pointers.push_back(text.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// The same start as spawnTool's through fork and exec, which alone can lower limits and change
+// the user. The child makes only async-signal-safe calls; it ends with 127 where a step fails.
+pid_t forkTool(const std::vector<std::string>& args, const RunSettings& settings,
+               const std::string& outPath, const std::string& errPath) {
+    std::vector<std::string> argvText{DMGTOOL_PATH};
+    argvText.insert(argvText.end(), args.begin(), args.end());
+    std::vector<char*> argv = pointersTo(argvText);
+    std::vector<std::string> environmentText = environmentWith(settings.environment);
+    std::vector<char*> environment = pointersTo(environmentText);
+    std::optional<gid_t> group;
+    if (settings.user) {
+        const passwd* entry = getpwuid(*settings.user);
+        if (entry == nullptr) {
+            throw std::runtime_error("no user " + std::to_string(*settings.user));
+        }
+        group = entry->pw_gid;
+    }
+    const pid_t pid = fork();
+    if (pid != 0) {
+        if (pid < 0) {
+            throw std::runtime_error("cannot start " + std::string(DMGTOOL_PATH));
+        }
+        return pid;
+    }
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
+        _exit(127);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+        ::signal(signal, SIG_DFL);
+    }
+    for (const auto& [resource, value] : settings.limits) {
+        const rlimit limit{value, value};
+        if (setrlimit(resource, &limit) != 0) {
+            _exit(127);
+        }
+    }
+    if (settings.user &&
+        (setgroups(0, nullptr) != 0 || setgid(*group) != 0 || setuid(*settings.user) != 0)) {
+        _exit(127);
+    }
+    execve(DMGTOOL_PATH, argv.data(), environment.data());
+    _exit(127);
 }
 
 int waitForStatus(pid_t pid) {
@@ -85,6 +164,16 @@ ToolResult runCollecting(const std::vector<std::string>& args, const std::string
 
 ToolResult RunTool(const std::vector<std::string>& args) {
     return runCollecting(args, nullptr);
+}
+
+ToolResult RunTool(const std::vector<std::string>& args, const RunSettings& settings) {
+    const TempFolder streams("dmgtool-streams");
+    const pid_t pid = forkTool(args, settings, streams.path("out"), streams.path("err"));
+    ToolResult result;
+    result.status = waitForStatus(pid);
+    result.out = streams.readText("out");
+    result.err = streams.readText("err");
+    return result;
 }
 
 ToolResult RunProgram(const std::string& program, const std::vector<std::string>& args) {

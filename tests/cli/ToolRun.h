@@ -1,10 +1,13 @@
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/DamageImage.h"
@@ -31,8 +34,17 @@ void PrintTo(const NamedKind<Kind>& param, std::ostream* out) {
     *out << param.name;
 }
 
+// What a run has that the test's own process has not: environment variables, resource limits
+// and another user, as a shell's "VAR=value", "ulimit" and "setpriv --reuid" would give it.
+struct RunSettings {
+    std::vector<std::string> environment;  // "NAME=value", added to the test's or replacing it
+    std::vector<std::pair<int, rlim_t>> limits;  // setrlimit's resource and its soft and hard value
+    std::optional<uid_t> user;                   // with that user's group and no others
+};
+
 // Runs the built dmgtool with these arguments and collects what it printed.
 ToolResult RunTool(const std::vector<std::string>& args);
+ToolResult RunTool(const std::vector<std::string>& args, const RunSettings& settings);
 // The same for another program: a copy of the built dmgtool, which finds its own folder's
 // files, or a tool the tests drive (Blender).
 ToolResult RunProgram(const std::string& program, const std::vector<std::string>& args);

@@ -99,7 +99,32 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"ExportWithoutOut", {"export", "FILE"}, "export: option -o is required"},
         UsageCase{"ImportRotated",
                   {"import", "--base", "FILE", "--rotated", "all", "FILE", "-o", "FILE"},
-                  "import: --rotated must be bounds, not \"all\""}),
+                  "import: --rotated must be bounds, not \"all\""},
+        UsageCase{"UnderlayUpAlone",
+                  {"render", "FILE", "--underlay-up", "z", "-o", "x.png"},
+                  "render: --underlay-up needs --underlay"},
+        UsageCase{"UnderlayScaleAlone",
+                  {"render", "FILE", "--underlay-scale", "2", "-o", "x.png"},
+                  "render: --underlay-scale needs --underlay"},
+        UsageCase{"UnderlayUpOther",
+                  {"render", "FILE", "--underlay", "wing.obj", "--underlay-up", "x", "-o", "x.png"},
+                  "render: --underlay-up must be y or z, not \"x\""},
+        UsageCase{
+            "UnderlayScaleZero",
+            {"render", "FILE", "--underlay", "wing.obj", "--underlay-scale", "0", "-o", "x.png"},
+            "render: --underlay-scale must be a number above 0, not \"0\""},
+        UsageCase{"UnderlayScaleNegative",
+                  {"render", "FILE", "--underlay", "wing.obj", "--underlay-scale", "-0.01", "-o",
+                   "x.png"},
+                  "render: --underlay-scale must be a number above 0, not \"-0.01\""},
+        UsageCase{
+            "UnderlayScaleInfinite",
+            {"render", "FILE", "--underlay", "wing.obj", "--underlay-scale", "inf", "-o", "x.png"},
+            "render: --underlay-scale must be a number above 0, not \"inf\""},
+        UsageCase{
+            "UnderlayScaleNoNumber",
+            {"render", "FILE", "--underlay", "wing.obj", "--underlay-scale", "1cm", "-o", "x.png"},
+            "render: --underlay-scale must be a number above 0, not \"1cm\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HelpAndVersion, GoToStandardOutputWithExit0) {
@@ -109,6 +134,9 @@ TEST(HelpAndVersion, GoToStandardOutputWithExit0) {
     for (const char* command : {"cells", "dump", "import", "scale", "diff", "render", "export"}) {
         EXPECT_NE(help.out.find(std::string("  ") + command + " "), std::string::npos) << command;
     }
+    EXPECT_NE(help.out.find("[--underlay MESH [--underlay-up y|z] [--underlay-scale S]]"),
+              std::string::npos)
+        << help.out;
     EXPECT_EQ(RunTool({"scale", "--help"}).out, help.out);
 
     const ToolResult version = RunTool({"--version"});

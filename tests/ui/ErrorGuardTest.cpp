@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <stdexcept>
 
 #include "data/Error.h"
@@ -72,6 +73,12 @@ TEST(RunGuardedTest, OtherExceptionsAreShownInsteadOfEndingTheProcess) {
     ScriptedDialogs dialogs;
     runGuarded(dialogs, [] { throw std::out_of_range("record number outside 1 to 30"); });
     EXPECT_EQ(dialogs.errors, QStringList{"record number outside 1 to 30."});
+}
+
+TEST(RunGuardedTest, AFailedAllocationIsOutOfMemory) {
+    ScriptedDialogs dialogs;
+    runGuarded(dialogs, [] { throw std::bad_alloc(); });
+    EXPECT_EQ(dialogs.errors, QStringList{"Out of memory."});
 }
 
 }  // namespace
