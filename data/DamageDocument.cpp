@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "Error.h"
-#include "ImageFile.h"
+#include "FileReading.h"
 #include "PosixFileSystem.h"
-#include "UpdateLock.h"
+#include "Save.h"
 
 namespace dmg {
 
@@ -57,8 +57,6 @@ void DamageDocument::KeepLoaded() {
 }
 
 void DamageDocument::SaveImage(const std::string& path) const {
-    // Another run that reads, changes and writes the same file waits until this save is done.
-    const UpdateLock lock(path);
     writeImageFile(files_, path, working_.bytes);
 }
 

@@ -25,9 +25,9 @@ class DamageDocument {
     bool LoadImage(const std::string& path);
     void KeepLoaded();
     // Replaces the file that path names, after its links, by the working image as
-    // writeImageFile does (a flushed temporary file renamed over it, or in place where that
-    // cannot be), holding the file's update lock meanwhile. A failure throws dmg::Error and
-    // leaves the old file as it was.
+    // writeImageFile does (Save.h: a flushed temporary file renamed over it, or in place where
+    // that cannot be), holding the file's update lock meanwhile; a file that another program
+    // holds locked fails at once. A failure throws dmg::Error and leaves the old file as it was.
     void SaveImage(const std::string& path) const;
     void ResetToLoaded();
 
@@ -41,6 +41,9 @@ class DamageDocument {
     // any of the four fields, even outside left..right.
     void ScaleBlock(int top, int bottom, int left, int right, int percent,
                     const FieldHandled& fieldHandled);
+
+    // The file layer its load and save go through.
+    FileSystem& fileSystem() const { return files_; }
 
     DamageImage& working() { return working_; }
     const DamageImage& working() const { return working_; }

@@ -14,6 +14,7 @@ packages=(
     # The glTF round trip through real Blender (about 90 s to install); Debian's Blender needs
     # numpy for its glTF add-on.
     blender python3-numpy
+    strace
 )
 # Node.js and npm come with the machine; the glTF validator's test installs its npm package
 # into the build tree and is skipped where npm is missing.

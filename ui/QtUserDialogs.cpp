@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
+#include "FileInUseBox.h"
 #include "ModalInputGate.h"
 #include "OneBoxPerAction.h"
 
@@ -114,6 +115,16 @@ void QtUserDialogs::errorBox(const QString& text) {
         return;
     }
     showBox(QMessageBox::Critical, title_, text);
+}
+
+bool QtUserDialogs::waitWhileInUse(const QString& fileName,
+                                   const std::function<bool()>& stillInUse) {
+    // A question, as the file dialogs are: it is no box of the action's own.
+    FileInUseBox box(title_, fileName, stillInUse);
+    ModalInputGate gate(box);
+    const int result = box.exec();
+    gate.close();
+    return result == QDialog::Accepted;
 }
 
 }  // namespace dmg::ui

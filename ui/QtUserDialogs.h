@@ -24,6 +24,7 @@ class QtUserDialogs : public UserDialogs {
     std::optional<QString> savePath() override;
     void message(const QString& text) override;
     void errorBox(const QString& text) override;
+    bool waitWhileInUse(const QString& fileName, const std::function<bool()>& stillInUse) override;
 
     // The file-open and file-save dialogs of the main window, made when first asked for: a file
     // dialog reads its folder as it is made, work that start-up need not wait for.

@@ -5,10 +5,13 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QStyle>
+#include <memory>
 
 #include "ErrorGuard.h"
 #include "SliderThumb.h"
 #include "WindowFont.h"
+#include "data/Error.h"
+#include "data/UpdateLock.h"
 #include "text/AppDir.h"
 #include "text/CellText.h"
 
@@ -160,7 +163,21 @@ void TForm1::savedatClick() {
         dialogs_.message("Save cancelled...");
         return;
     }
-    document_.SaveImage(filePath(*fileName));
+    // Another program's lock is waited for only as the user chooses, never in the event loop.
+    const std::string path = filePath(*fileName);
+    auto lock = std::make_unique<dmg::UpdateLock>(document_.fileSystem(), path);
+    const auto stillInUse = [&] {
+        try {
+            lock = std::make_unique<dmg::UpdateLock>(document_.fileSystem(), path);
+            return lock->inUse();
+        } catch (const dmg::Error&) {
+            return false;  // no exception crosses the box's event loop: the save reports it
+        }
+    };
+    if (lock->inUse() && !dialogs_.waitWhileInUse(*fileName, stillInUse)) {
+        return;  // the file stays as it is
+    }
+    document_.SaveImage(path);
     dialogs_.message(*fileName + " saved...");
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace dmg::ui {
@@ -20,6 +21,11 @@ class UserDialogs {
     virtual void message(const QString& text) = 0;
     // The standard error box: stop icon, one OK button. text is shown as given, as plain text.
     virtual void errorBox(const QString& text) = 0;
+    // The box a save shows where another program holds the file's lock (FileInUseBox): true
+    // once stillInUse() said the file is free after the user chose to wait, false when the user
+    // cancelled or gave up. stillInUse() never waits, so the windows stay responsive.
+    virtual bool waitWhileInUse(const QString& fileName,
+                                const std::function<bool()>& stillInUse) = 0;
 };
 
 }  // namespace dmg::ui

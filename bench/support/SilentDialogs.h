@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "ui/UserDialogs.h"
@@ -15,6 +16,7 @@ class SilentDialogs : public ui::UserDialogs {
     std::optional<QString> savePath() override { return std::nullopt; }
     void message(const QString&) override {}
     void errorBox(const QString& text) override { lastError = text; }
+    bool waitWhileInUse(const QString&, const std::function<bool()>&) override { return false; }
     QString lastError;
 };
 

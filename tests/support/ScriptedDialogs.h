@@ -23,6 +23,11 @@ class ScriptedDialogs : public ui::UserDialogs {
     std::function<void()> onOpen;
     std::function<void()> onError;
 
+    // Answers the box of a file in use by another program; it is told the file's name and may
+    // ask whether the file is still in use. Without it the box fails the test and cancels.
+    std::function<bool(const QString& fileName, const std::function<bool()>& stillInUse)>
+        onFileInUse;
+
     QStringList messages;
     QStringList errors;
 
@@ -39,6 +44,13 @@ class ScriptedDialogs : public ui::UserDialogs {
             onError();
         }
         errors << text;
+    }
+    bool waitWhileInUse(const QString& fileName, const std::function<bool()>& stillInUse) override {
+        if (!onFileInUse) {
+            ADD_FAILURE() << "the box of a file in use opened with no answer scripted";
+            return false;
+        }
+        return onFileInUse(fileName, stillInUse);
     }
 
   private:
