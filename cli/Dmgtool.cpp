@@ -17,7 +17,8 @@ constexpr std::string_view kToolName = "dmgtool";
 void printHelp(std::span<const Command* const> commands, std::ostream& out) {
     out << "Usage: dmgtool COMMAND [ARGUMENTS]\n"
            "       dmgtool --help | --version\n"
-           "Reads, compares, scales and draws 2110-byte damage files.\n\n"
+           "Reads, compares, scales and draws 2110-byte damage files, and exchanges their hit\n"
+           "boxes with 3-D tools as glTF.\n\n"
            "Commands:\n";
     for (const Command* command : commands) {
         out << "  " << command->name << ' ' << command->synopsis << "\n      " << command->summary
