@@ -19,9 +19,11 @@ namespace dmg::app {
 
 namespace {
 
-// Closing a side window only hides it and must not keep the application alive.
-void makeSideWindow(QWidget& window) {
+// Closing a side window only hides it and must not keep the application alive. The window
+// system keeps it with the main window, on Wayland as on X.
+void makeSideWindow(QWidget& window, QWidget& mainWindow) {
     window.setAttribute(Qt::WA_QuitOnClose, false);
+    dmg::ui::keepWithWindow(window, mainWindow);
 }
 
 }  // namespace
@@ -36,14 +38,14 @@ void createSideWindows(EditorWindows& windows, dmg::DamageDocument& document,
                        UserDialogs& dialogs) {
     runGuarded(dialogs, [&] {
         windows.Form2 = std::make_unique<TForm2>();
-        makeSideWindow(*windows.Form2);
+        makeSideWindow(*windows.Form2, *windows.Form1);
         windows.Form1->setAircraftList(windows.Form2.get());
     });
     runGuarded(dialogs, [&] {
         auto viewer = std::make_unique<Thbox>(document, *windows.Form1->dmgdat, dialogs);
         Thbox* hbox = viewer.get();
         windows.hbox = std::move(viewer);
-        makeSideWindow(*windows.hbox);
+        makeSideWindow(*windows.hbox, *windows.Form1);
         windows.Form1->setHitBoxViewer([hbox] { hbox->showAndDraw(); });
     });
 }

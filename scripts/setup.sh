@@ -6,8 +6,10 @@ packages=(
     cmake ninja-build g++ clang-format
     qt6-base-dev libassimp-dev
     libgtest-dev libbenchmark-dev
-    xvfb xauth xdotool
+    xvfb xauth xdotool x11-utils
+    weston qt6-wayland
     desktop-file-utils appstream librsvg2-bin dpkg-dev file
+    lintian devscripts
     fonts-dejavu-core
     clang-14 libclang-rt-14-dev
     nlohmann-json3-dev

@@ -17,8 +17,6 @@ namespace {
 
 constexpr int kColumnWidth = 80;
 constexpr int kRowHeight = 20;
-const char* const kRowCaptionFile = "DM Row Headers.txt";
-const char* const kColumnCaptionFile = "DM Column Headers.txt";
 
 // The caption reader hands each caption over as UTF-8, whichever encoding its file is in.
 QString captionText(const std::string& line) {
@@ -70,8 +68,14 @@ void DamageGrid::FillGrid(const dmg::DamageImage& image) {
 }
 
 void DamageGrid::LoadCaptions(const std::string& prefix) {
-    loadCaptionColumn(prefix + kRowCaptionFile);
-    loadCaptionRow(prefix + kColumnCaptionFile);
+    loadCaptionColumn(prefix + std::string(dmg::kRowCaptionFile));
+    loadCaptionRow(prefix + std::string(dmg::kColumnCaptionFile));
+}
+
+void DamageGrid::LoadCaptions(dmg::CaptionRead when) {
+    const dmg::CaptionPlaces places = dmg::captionPlacesOfThisRun();
+    loadCaptionColumn(dmg::captionPath(places, dmg::kRowCaptionFile, when));
+    loadCaptionRow(dmg::captionPath(places, dmg::kColumnCaptionFile, when));
 }
 
 void DamageGrid::loadCaptionColumn(const std::string& path) {

@@ -6,6 +6,7 @@
 
 #include "GridTextModel.h"
 #include "data/DamageImage.h"
+#include "text/CaptionPlaces.h"
 
 namespace dmg::ui {
 
@@ -39,6 +40,8 @@ class DamageGrid : public QTableView {
     // prefix + "DM Column Headers.txt"; both fill the shared corner, so the column file wins it.
     // A file that cannot be opened throws "Cannot open file <path>" before its line changes.
     void LoadCaptions(const std::string& prefix);
+    // The same with the two files where this run reads them at that moment (CaptionPlaces.h).
+    void LoadCaptions(dmg::CaptionRead when);
 
     // Any cell, captions included; a cell never set is empty.
     QString cell(int column, int row) const;

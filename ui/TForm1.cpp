@@ -12,7 +12,6 @@
 #include "WindowFont.h"
 #include "data/Error.h"
 #include "data/UpdateLock.h"
-#include "text/AppDir.h"
 #include "text/CellText.h"
 
 namespace dmg::ui {
@@ -119,7 +118,7 @@ void TForm1::showPercentage() {
 }
 
 void TForm1::FormCreate() {
-    dmgdat->LoadCaptions("");
+    dmgdat->LoadCaptions(dmg::CaptionRead::StartUp);
     dmgdat->setColWidth(0, kCaptionColumnWidth);
     showPercentage();
 }
@@ -144,7 +143,7 @@ void TForm1::loadFile(const QString& fileName) {
 
 void TForm1::prepareLoad() {
     percbar->setValue(kStartPercent);
-    dmgdat->LoadCaptions(dmg::AppDir());
+    dmgdat->LoadCaptions(dmg::CaptionRead::LoadCommand);
 }
 
 void TForm1::loadChosenFile(const QString& fileName) {
@@ -155,6 +154,7 @@ void TForm1::loadChosenFile(const QString& fileName) {
     dmgdat->FillGrid(document_.working());
     document_.KeepLoaded();
     setWindowTitle(QString::fromLatin1(kCaption) + " " + fileName);
+    dialogs_.fileInUse(fileName);
 }
 
 void TForm1::savedatClick() {
@@ -178,6 +178,7 @@ void TForm1::savedatClick() {
         return;  // the file stays as it is
     }
     document_.SaveImage(path);
+    dialogs_.fileInUse(*fileName);
     dialogs_.message(*fileName + " saved...");
 }
 

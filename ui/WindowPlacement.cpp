@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 namespace dmg::ui {
 
@@ -12,6 +13,12 @@ void placeInTheMiddleOfTheScreen(QWidget& window) {
         place.moveCenter(screen->availableGeometry().center());
         window.move(place.topLeft());
     }
+}
+
+void keepWithWindow(QWidget& window, QWidget& mainWindow) {
+    window.winId();
+    mainWindow.winId();
+    window.windowHandle()->setTransientParent(mainWindow.windowHandle());
 }
 
 }  // namespace dmg::ui

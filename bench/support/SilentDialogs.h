@@ -14,6 +14,7 @@ class SilentDialogs : public ui::UserDialogs {
   public:
     std::optional<QString> openPath() override { return std::nullopt; }
     std::optional<QString> savePath() override { return std::nullopt; }
+    void fileInUse(const QString&) override {}
     void message(const QString&) override {}
     void errorBox(const QString& text) override { lastError = text; }
     bool waitWhileInUse(const QString&, const std::function<bool()>&) override { return false; }

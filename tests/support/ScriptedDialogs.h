@@ -30,6 +30,8 @@ class ScriptedDialogs : public ui::UserDialogs {
 
     QStringList messages;
     QStringList errors;
+    // Every file the windows reported as loaded or saved, in order.
+    QStringList filesInUse;
 
     std::optional<QString> openPath() override {
         if (onOpen) {
@@ -38,6 +40,7 @@ class ScriptedDialogs : public ui::UserDialogs {
         return next(openPaths, "open");
     }
     std::optional<QString> savePath() override { return next(savePaths, "save"); }
+    void fileInUse(const QString& path) override { filesInUse << path; }
     void message(const QString& text) override { messages << text; }
     void errorBox(const QString& text) override {
         if (onError) {
