@@ -37,10 +37,8 @@ void stageScaledFile(const std::string& inPath, const std::string& outPath,
         throw MissingFileError(inPath);
     }
     // The editor rewrites a grid cell per notification; here there is no grid to refresh.
-    namingFile(inPath, [&] {
-        document.ScaleBlock(request.top, request.bottom, request.left, request.right,
-                            request.percent, [](int, int) {});
-    });
+    namingFile(inPath,
+               [&] { document.ScaleBlock(request.block, request.percent, [](int, int) {}); });
     namingFile(outPath, [&] { saves.add(outPath, document.working().bytes); });
 }
 
@@ -83,7 +81,11 @@ ScaleRequest readRequest(const Arguments& args) {
     const NumberRange columns =
         parseRangeArgument(args.required("--columns"), 1, kColumnCount, "--columns");
     const int percent = parseNumberArgument(args.required("--percent"), 1, 400, "--percent");
-    return {records.first, records.last, columns.first, columns.last, percent};
+    return {.block = {.left = columns.first,
+                      .top = records.first,
+                      .right = columns.last,
+                      .bottom = records.last},
+            .percent = percent};
 }
 
 // A file named twice would be scaled twice, the factor compounding without a word. The names of

@@ -5,14 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "data/CellBlock.h"
+
 namespace dmg::cli {
 
 // The block and percentage of one scale command, in the terms of ScaleBlock.
 struct ScaleRequest {
-    int top;
-    int bottom;
-    int left;
-    int right;
+    CellBlock block;
     int percent;
 };
 

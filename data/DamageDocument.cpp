@@ -14,7 +14,8 @@ namespace dmg {
 namespace {
 
 // The four fields the percentage command multiplies, in the order they are handled.
-constexpr std::array<int, 4> kScaledColumns{13, 14, 16, 18};
+constexpr std::array<Field, 4> kScaledFields{Field::col13, Field::col14, Field::col16,
+                                             Field::col18};
 
 long double scaled(long double factor, long double value) {
     const long double product = factor * value;
@@ -27,8 +28,8 @@ long double scaled(long double factor, long double value) {
 
 // Reading the field as a number comes first even outside the block: a signalling NaN is an
 // error whether the field is multiplied or not.
-void scaleField(DamageRecord record, int column, bool inBlock, long double factor) {
-    SingleRef field = record.singleRef(fieldAtColumn(column));
+void scaleField(DamageRecord record, Field scaledField, bool inBlock, long double factor) {
+    SingleRef field = record.singleRef(scaledField);
     const long double value = field.asNumber();
     if (inBlock) {
         field.store(scaled(factor, value));
@@ -66,24 +67,24 @@ void DamageDocument::ResetToLoaded() {
     working_ = loaded_;
 }
 
-void DamageDocument::ScaleBlock(int top, int bottom, int left, int right, int percent,
+void DamageDocument::ScaleBlock(const CellBlock& block, int percent,
                                 const FieldHandled& fieldHandled) {
-    if (bottom < top) {
+    if (block.bottom < block.top) {
         return;
     }
     const long double factor = static_cast<long double>(percent) / 100.0L;
     // Numbers outside 1 to 30 name no record; clamping also keeps the loop from overflowing.
-    const int first = std::max(top, 1);
-    const int last = std::min(bottom, kRecordCount);
+    const int first = std::max(block.top, 1);
+    const int last = std::min(block.bottom, kRecordCount);
     for (int r = first; r <= last; ++r) {
         DamageRecord record = working_.record(r);
         if (!record.isInUse()) {
             continue;
         }
-        for (const int column : kScaledColumns) {
-            scaleField(record, column, left <= column && column <= right, factor);
+        for (const Field field : kScaledFields) {
+            scaleField(record, field, block.coversColumnOf(field), factor);
             if (fieldHandled) {
-                fieldHandled(r, column);
+                fieldHandled(r, columnOf(field));
             }
         }
     }

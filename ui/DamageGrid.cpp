@@ -25,6 +25,16 @@ QString captionText(const std::string& line) {
     return QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
 }
 
+// The model's items are the data cells alone: item (row r, column c) is cell (c + 1, r + 1).
+dmg::CellBlock blockOf(const QItemSelectionRange& range) {
+    return {range.left() + 1, range.top() + 1, range.right() + 1, range.bottom() + 1};
+}
+
+QItemSelection itemsOf(const QAbstractItemModel& cells, const dmg::CellBlock& block) {
+    return QItemSelection(cells.index(block.top - 1, block.left - 1),
+                          cells.index(block.bottom - 1, block.right - 1));
+}
+
 }  // namespace
 
 DamageGrid::DamageGrid(QWidget* parent)
@@ -109,21 +119,21 @@ void DamageGrid::setColWidth(int column, int width) {
     }
 }
 
-GridRect DamageGrid::selection() const {
+dmg::CellBlock DamageGrid::selection() const {
     return selectionModel()->hasSelection() ? selectedBlock() : lastBlock_;
 }
 
-GridRect DamageGrid::selectedBlock() const {
+dmg::CellBlock DamageGrid::selectedBlock() const {
     const QItemSelection ranges = selectionModel()->selection();
-    GridRect block{ranges.front().left(), ranges.front().top(), ranges.front().right(),
-                   ranges.front().bottom()};
+    dmg::CellBlock block = blockOf(ranges.front());
     for (const QItemSelectionRange& range : ranges) {
-        block.left = std::min(block.left, range.left());
-        block.top = std::min(block.top, range.top());
-        block.right = std::max(block.right, range.right());
-        block.bottom = std::max(block.bottom, range.bottom());
+        const dmg::CellBlock part = blockOf(range);
+        block.left = std::min(block.left, part.left);
+        block.top = std::min(block.top, part.top);
+        block.right = std::max(block.right, part.right);
+        block.bottom = std::max(block.bottom, part.bottom);
     }
-    return {block.left + 1, block.top + 1, block.right + 1, block.bottom + 1};
+    return block;
 }
 
 // The user sees the highlighted block and nothing else, so a selection emptied by any way
@@ -133,10 +143,7 @@ void DamageGrid::keepABlockSelected() {
         lastBlock_ = selectedBlock();
         return;
     }
-    selectionModel()->select(
-        QItemSelection(cells_->index(lastBlock_.top - 1, lastBlock_.left - 1),
-                       cells_->index(lastBlock_.bottom - 1, lastBlock_.right - 1)),
-        QItemSelectionModel::Select);
+    selectionModel()->select(itemsOf(*cells_, lastBlock_), QItemSelectionModel::Select);
 }
 
 bool DamageGrid::outsideTheCells(const QMouseEvent& event) const {

@@ -5,20 +5,12 @@
 #include <string>
 
 #include "GridTextModel.h"
+#include "data/CellBlock.h"
 #include "data/DamageImage.h"
 
 namespace dmg::ui {
 
 class CornerCell;
-
-// A block of data cells in grid coordinates: columns 1 to 22, rows 1 to 30.
-struct GridRect {
-    int left;
-    int top;
-    int right;
-    int bottom;
-    bool operator==(const GridRect&) const = default;
-};
 
 // The damage grid dmgdat: 23 columns by 31 rows of text, row 0 and column 0 the captions.
 // Cell (c, n) with c from 1 to 22 and n from 1 to 30 is field c of record n.
@@ -50,7 +42,7 @@ class DamageGrid : public QTableView {
 
     // The selected block of data cells; caption cells are never part of it. There is always
     // one: only the user's mouse and keyboard change it, and nothing empties it.
-    GridRect selection() const;
+    dmg::CellBlock selection() const;
 
   protected:
     void updateGeometries() override;
@@ -59,7 +51,7 @@ class DamageGrid : public QTableView {
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
-    GridRect selectedBlock() const;
+    dmg::CellBlock selectedBlock() const;
     void keepABlockSelected();
     bool outsideTheCells(const QMouseEvent& event) const;
 
@@ -69,7 +61,7 @@ class DamageGrid : public QTableView {
     GridTextModel* cells_;
     CornerCell* corner_;
     // The block last selected, put back should anything empty the selection.
-    GridRect lastBlock_{1, 1, 1, 1};
+    dmg::CellBlock lastBlock_{1, 1, 1, 1};
     // A press outside the cells: it and the moves and release that follow are ignored.
     bool ignoringPress_ = false;
 };

@@ -171,8 +171,7 @@ void TForm1::resetbutClick() {
 }
 
 void TForm1::chgdmgAmountClick() {
-    const GridRect block = dmgdat->selection();
-    document_.ScaleBlock(block.top, block.bottom, block.left, block.right, percbar->value(),
+    document_.ScaleBlock(dmgdat->selection(), percbar->value(),
                          [this](int record, int column) { rewriteScaledCell(record, column); });
 }
 

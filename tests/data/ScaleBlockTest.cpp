@@ -19,7 +19,7 @@ class ScaleBlockTest : public testing::Test {
     void SetUp() override { document.working() = sampleImage(); }
 
     void scale(int top, int bottom, int left, int right, int percent) {
-        document.ScaleBlock(top, bottom, left, right, percent, [this](int record, int column) {
+        document.ScaleBlock({left, top, right, bottom}, percent, [this](int record, int column) {
             handled.emplace_back(record, column);
         });
     }
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ScaleBlockTest, TwoCommandsAtFiftyEqualOneAtTwentyFive) {
     DamageDocument once;
     once.working() = sampleImage();
-    once.ScaleBlock(1, 30, 1, 22, 25, {});
+    once.ScaleBlock({1, 1, 22, 30}, 25, {});
     scale(1, 30, 1, 22, 50);
     scale(1, 30, 1, 22, 50);
     EXPECT_NE(document.working(), sampleImage());

@@ -22,8 +22,8 @@ using app::createEditorWindows;
 using app::EditorWindows;
 using app::showMainWindow;
 
+using dmg::CellBlock;
 using ui::DamageGrid;
-using ui::GridRect;
 using ui::UserDialogs;
 
 namespace {
@@ -90,7 +90,7 @@ void EditorDriver::save(const std::optional<std::string>& path) {
     settle();
 }
 
-void EditorDriver::scale(GridRect block, int percent) {
+void EditorDriver::scale(CellBlock block, int percent) {
     const QAbstractItemModel& cells = *form->dmgdat->model();
     form->dmgdat->selectionModel()->select(
         QItemSelection(cells.index(block.top - 1, block.left - 1),

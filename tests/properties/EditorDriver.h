@@ -33,7 +33,7 @@ class EditorDriver {
     // nullopt answers the dialog with a cancel.
     void load(const std::optional<std::string>& path);
     void save(const std::optional<std::string>& path);
-    void scale(ui::GridRect block, int percent);
+    void scale(CellBlock block, int percent);
     void resetFromMainWindow();
     void resetFromViewer();
 

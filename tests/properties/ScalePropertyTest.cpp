@@ -90,7 +90,7 @@ TEST_P(ScaleProperty, ChangesOnlyTheFourFieldsOfRecordsInUseInsideTheBlock) {
         std::vector<FieldPlace> notified;
         std::string message;
         try {
-            document.ScaleBlock(block.top, block.bottom, block.left, block.right, block.percent,
+            document.ScaleBlock({block.left, block.top, block.right, block.bottom}, block.percent,
                                 [&](int n, int c) {
                                     notified.push_back({n, c});
                                 });
