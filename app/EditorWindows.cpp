@@ -32,26 +32,31 @@ EditorWindows createMainWindow(dmg::DamageDocument& document, UserDialogs& dialo
     return windows;
 }
 
-void createSideWindows(EditorWindows& windows, dmg::DamageDocument& document,
-                       UserDialogs& dialogs) {
+void createSideWindows(EditorWindows& windows, UserDialogs& dialogs) {
     runGuarded(dialogs, [&] {
         windows.Form2 = std::make_unique<TForm2>();
         makeSideWindow(*windows.Form2);
         windows.Form1->setAircraftList(windows.Form2.get());
     });
     runGuarded(dialogs, [&] {
-        auto viewer = std::make_unique<Thbox>(document, *windows.Form1->dmgdat, dialogs);
+        auto viewer =
+            std::make_unique<Thbox>(windows.Form1->editor(), *windows.Form1->dmgdat, dialogs);
         Thbox* hbox = viewer.get();
         windows.hbox = std::move(viewer);
         makeSideWindow(*windows.hbox);
-        windows.Form1->setHitBoxViewer([hbox] { hbox->showAndDraw(); });
+        windows.Form1->setHitBoxViewer([hbox] { hbox->showAndDraw(); },
+                                       [hbox] {
+                                           if (hbox->isVisible()) {
+                                               hbox->drawitClick();
+                                           }
+                                       });
     });
 }
 
 EditorWindows createEditorWindows(dmg::DamageDocument& document, UserDialogs& dialogs) {
     EditorWindows windows = createMainWindow(document, dialogs);
     if (windows.Form1) {
-        createSideWindows(windows, document, dialogs);
+        createSideWindows(windows, dialogs);
     }
     return windows;
 }
@@ -69,7 +74,7 @@ EditorWindows startEditorWindows(dmg::DamageDocument& document, UserDialogs& dia
     showMainWindow(*windows.Form1);
     // Hands the window to the window system now rather than when the message loop first waits.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    createSideWindows(windows, document, dialogs);
+    createSideWindows(windows, dialogs);
     return windows;
 }
 

@@ -25,9 +25,9 @@ struct EditorWindows {
 EditorWindows createMainWindow(dmg::DamageDocument& document, dmg::ui::UserDialogs& dialogs);
 
 // The aircraft list, then the hit-box viewer, both hidden, each creation guarded, beside a
-// main window that exists. Only the main window keeps the application running.
-void createSideWindows(EditorWindows& windows, dmg::DamageDocument& document,
-                       dmg::ui::UserDialogs& dialogs);
+// main window that exists; the viewer edits through the main window's editing layer. Only the
+// main window keeps the application running.
+void createSideWindows(EditorWindows& windows, dmg::ui::UserDialogs& dialogs);
 
 // The three windows in their order of creation, none shown.
 EditorWindows createEditorWindows(dmg::DamageDocument& document, dmg::ui::UserDialogs& dialogs);

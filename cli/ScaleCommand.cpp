@@ -36,9 +36,8 @@ void stageScaledFile(const std::string& inPath, const std::string& outPath,
     if (!namingFile(inPath, [&] { return document.LoadImage(inPath); })) {
         throw MissingFileError(inPath);
     }
-    // The editor rewrites a grid cell per notification; here there is no grid to refresh.
-    namingFile(inPath,
-               [&] { document.ScaleBlock(request.block, request.percent, [](int, int) {}); });
+    // The fields it handled are the editor's to show; here there is no grid to refresh.
+    namingFile(inPath, [&] { document.ScaleBlock(request.block, request.percent); });
     namingFile(outPath, [&] { saves.add(outPath, document.working().bytes); });
 }
 

@@ -67,27 +67,30 @@ void DamageDocument::ResetToLoaded() {
     working_ = loaded_;
 }
 
-void DamageDocument::ScaleBlock(const CellBlock& block, int percent,
-                                const FieldHandled& fieldHandled) {
+HandledFields DamageDocument::ScaleBlock(const CellBlock& block, int percent) {
+    HandledFields handled;
     if (block.bottom < block.top) {
-        return;
+        return handled;
     }
     const long double factor = static_cast<long double>(percent) / 100.0L;
     // Numbers outside 1 to 30 name no record; clamping also keeps the loop from overflowing.
     const int first = std::max(block.top, 1);
     const int last = std::min(block.bottom, kRecordCount);
-    for (int r = first; r <= last; ++r) {
-        DamageRecord record = working_.record(r);
-        if (!record.isInUse()) {
-            continue;
-        }
-        for (const Field field : kScaledFields) {
-            scaleField(record, field, block.coversColumnOf(field), factor);
-            if (fieldHandled) {
-                fieldHandled(r, columnOf(field));
+    try {
+        for (int r = first; r <= last; ++r) {
+            DamageRecord record = working_.record(r);
+            if (!record.isInUse()) {
+                continue;
+            }
+            for (const Field field : kScaledFields) {
+                scaleField(record, field, block.coversColumnOf(field), factor);
+                handled.push_back({r, field});
             }
         }
+    } catch (const Error& cause) {
+        throw ScaleStopped(cause, std::move(handled));
     }
+    return handled;
 }
 
 }  // namespace dmg

@@ -49,9 +49,9 @@ QColor windowColour(hitbox::Colour colour) {
 
 }  // namespace
 
-Thbox::Thbox(dmg::DamageDocument& document, DamageGrid& dmgdat, UserDialogs& dialogs,
+Thbox::Thbox(editing::DocumentEditor& editor, DamageGrid& dmgdat, UserDialogs& dialogs,
              QWidget* parent)
-    : QWidget(parent, Qt::Window), document_(document), dmgdat_(dmgdat), dialogs_(dialogs) {
+    : QWidget(parent, Qt::Window), editor_(editor), dmgdat_(dmgdat), dialogs_(dialogs) {
     setWindowTitle(QStringLiteral("Hit Boxes"));
     setFont(windowFont());
     resize(kClientWidth, kClientHeight);
@@ -125,12 +125,12 @@ void Thbox::showAndDraw() {
 
 void Thbox::FormMouseMove(int X, int Y) {
     const hitbox::ModelPoint p = hitbox::ToModel(X, Y, state_.unitPixels, client());
-    const int found = hitbox::FindPoint(p.h, p.v, document_.working(), state_);
+    const int found = hitbox::FindPoint(p.h, p.v, editor_.working(), state_);
     const QString tail = found != -1 ? QStringLiteral(" Found :") + rowCaption(found) : QString();
     dispxy->setText(statusLine(p, X, Y, tail));
     if (state_.editRecord != -1) {
         hitbox::SelectedFields fields = hitbox::SelectFields(
-            document_.working(), state_.currentView, state_.editKind, state_.editRecord);
+            editor_.draggedImage(), state_.currentView, state_.editKind, state_.editRecord);
         fields.horizontal.store(p.h);
         fields.vertical.store(p.v);
         drawitClick();
@@ -139,8 +139,9 @@ void Thbox::FormMouseMove(int X, int Y) {
 
 void Thbox::FormMouseDown(int X, int Y) {
     const hitbox::ModelPoint p = hitbox::ToModel(X, Y, state_.unitPixels, client());
-    const int found = hitbox::FindPoint(p.h, p.v, document_.working(), state_);
+    const int found = hitbox::FindPoint(p.h, p.v, editor_.working(), state_);
     if (found != -1) {
+        editor_.beginDrag();
         state_.editRecord = found;
         state_.editKind = state_.foundKind;
         setAfind(QStringLiteral("Editing...") + rowCaption(state_.editRecord));
@@ -160,7 +161,7 @@ void Thbox::drawitClick() {
         ~ShowWhenDone() { window->update(); }
     } showWhenDone{this};
     hitbox::Canvas canvas(picture_, pen_, &pictureMemory_);
-    hitbox::drawPicture(canvas, document_.working(), state_, client(), frameGeometry().height());
+    hitbox::drawPicture(canvas, editor_.working(), state_, client(), frameGeometry().height());
 }
 
 void Thbox::FormCreate() {
@@ -177,7 +178,8 @@ void Thbox::FormMouseUp(int, int) {
     state_.editRecord = -1;
     setAfind(QStringLiteral("NOT Editing..."));
     state_.editKind = hitbox::CornerKind::None;
-    dmgdat_.FillGrid(document_.working());
+    editor_.endDrag();
+    dmgdat_.FillGrid(editor_.working());
 }
 
 void Thbox::topvClick() {
@@ -193,8 +195,7 @@ void Thbox::backvClick() {
 }
 
 void Thbox::Reset1Click() {
-    document_.ResetToLoaded();
-    dmgdat_.FillGrid(document_.working());
+    editor_.resetToLoaded();
     drawitClick();
 }
 

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "data/DamageDocument.h"
+#include "editing/DocumentEditor.h"
 #include "hitbox/Canvas.h"
 #include "hitbox/ViewGeometry.h"
 #include "hitbox/ViewerState.h"
@@ -28,7 +28,7 @@ class Thbox : public QWidget {
     Q_OBJECT
 
   public:
-    Thbox(dmg::DamageDocument& document, ui::DamageGrid& dmgdat, ui::UserDialogs& dialogs,
+    Thbox(editing::DocumentEditor& editor, ui::DamageGrid& dmgdat, ui::UserDialogs& dialogs,
           QWidget* parent = nullptr);
 
     // What the main window's "Hit Boxes" does: show without modality, bring to the front,
@@ -84,7 +84,7 @@ class Thbox : public QWidget {
     QString rowCaption(int record) const;
     void selectView(HitBoxView view);
 
-    dmg::DamageDocument& document_;
+    editing::DocumentEditor& editor_;
     ui::DamageGrid& dmgdat_;
     ui::UserDialogs& dialogs_;
     ViewerState state_;

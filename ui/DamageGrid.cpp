@@ -79,6 +79,15 @@ void DamageGrid::FillGrid(const dmg::DamageImage& image) {
     }
 }
 
+void DamageGrid::rewriteCells(const dmg::DamageImage& image,
+                              std::span<const dmg::RecordField> fields) {
+    for (const dmg::RecordField& field : fields) {
+        const int column = dmg::columnOf(field.field);
+        setCell(column, field.record,
+                QString::fromStdString(dmg::cellText(image.record(field.record), column)));
+    }
+}
+
 void DamageGrid::LoadCaptions(const std::string& prefix) {
     loadCaptionColumn(prefix + kRowCaptionFile);
     loadCaptionRow(prefix + kColumnCaptionFile);

@@ -4,9 +4,12 @@
 #include <QTableView>
 #include <string>
 
+#include <span>
 #include "GridTextModel.h"
+
 #include "data/CellBlock.h"
 #include "data/DamageImage.h"
+#include "data/ScaledFields.h"
 
 namespace dmg::ui {
 
@@ -26,6 +29,9 @@ class DamageGrid : public QTableView {
     // Writes the 660 data cells from the image, record by record and field by field. A
     // signalling NaN throws dmg::Error at its field; the cells before it keep their new texts.
     void FillGrid(const dmg::DamageImage& image);
+    // Rewrites the cells of these fields from the image, in order, as "Change dmg" rewrites the
+    // cells of the fields it handled.
+    void rewriteCells(const dmg::DamageImage& image, std::span<const dmg::RecordField> fields);
 
     // Loads column 0 from prefix + "DM Row Headers.txt", then row 0 from
     // prefix + "DM Column Headers.txt"; both fill the shared corner, so the column file wins it.

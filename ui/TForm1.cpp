@@ -43,7 +43,7 @@ std::string filePath(const QString& path) {
 }  // namespace
 
 TForm1::TForm1(dmg::DamageDocument& document, UserDialogs& dialogs, QWidget* parent)
-    : QWidget(parent), document_(document), dialogs_(dialogs) {
+    : QWidget(parent), editor_(document, *this), dialogs_(dialogs) {
     setWindowTitle(QString::fromLatin1(kCaption));
     setFont(windowFont());
     resize(kClientWidth, kClientHeight);
@@ -102,8 +102,10 @@ void TForm1::connectGuarded(QPushButton* button, void (TForm1::*handler)()) {
             [this, handler] { runGuarded(dialogs_, this, handler); });
 }
 
-void TForm1::setHitBoxViewer(std::function<void()> showAndDraw) {
+void TForm1::setHitBoxViewer(std::function<void()> showAndDraw,
+                             std::function<void()> drawShownViewer) {
     showHitBoxViewer_ = std::move(showAndDraw);
+    drawShownViewer_ = std::move(drawShownViewer);
 }
 
 void TForm1::setAircraftList(QWidget* form2) {
@@ -145,12 +147,10 @@ void TForm1::prepareLoad() {
 }
 
 void TForm1::loadChosenFile(const QString& fileName) {
-    if (!document_.LoadImage(filePath(fileName))) {
+    if (!editor_.load(filePath(fileName))) {
         dialogs_.message(fileName + " does not exist..");
         return;
     }
-    dmgdat->FillGrid(document_.working());
-    document_.KeepLoaded();
     setWindowTitle(QString::fromLatin1(kCaption) + " " + fileName);
 }
 
@@ -160,24 +160,31 @@ void TForm1::savedatClick() {
         dialogs_.message("Save cancelled...");
         return;
     }
-    document_.SaveImage(filePath(*fileName));
+    editor_.document().SaveImage(filePath(*fileName));
     dialogs_.message(*fileName + " saved...");
 }
 
 void TForm1::resetbutClick() {
-    document_.ResetToLoaded();
-    dmgdat->FillGrid(document_.working());
+    editor_.resetToLoaded();
     percbar->setValue(kStartPercent);
 }
 
 void TForm1::chgdmgAmountClick() {
-    document_.ScaleBlock(dmgdat->selection(), percbar->value(),
-                         [this](int record, int column) { rewriteScaledCell(record, column); });
+    editor_.scale(dmgdat->selection(), percbar->value());
 }
 
-void TForm1::rewriteScaledCell(int record, int column) {
-    const std::string text = dmg::cellText(document_.working().record(record), column);
-    dmgdat->setCell(column, record, QString::fromStdString(text));
+void TForm1::refillGrid() {
+    dmgdat->FillGrid(editor_.working());
+}
+
+void TForm1::rewriteCells(std::span<const dmg::RecordField> fields) {
+    dmgdat->rewriteCells(editor_.working(), fields);
+}
+
+void TForm1::drawShownViewer() {
+    if (drawShownViewer_) {
+        drawShownViewer_();
+    }
 }
 
 void TForm1::plnlistClick() {

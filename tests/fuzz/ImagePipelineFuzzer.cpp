@@ -270,7 +270,7 @@ void checkScale(DamageDocument& document, Parameters& parameters) {
     const int percent = parameters.take(1, 400, 200);
     const DamageImage before = document.working();
     runAllowing("the scale", {text::kFloatOverflow, text::kInvalidFloat}, [&] {
-        document.ScaleBlock({left, top, right, bottom}, percent, {});
+        document.ScaleBlock({left, top, right, bottom}, percent);
     });
     const ImageDifferences changed = DifferencesBetween(before, document.working());
     expect(!changed.header, "a scale changed the header");
