@@ -5,15 +5,15 @@
 #include <QTimer>
 
 #include "FileDrop.h"
-#include "ui/ErrorGuard.h"
-#include "ui/WindowPlacement.h"
+#include "widgets/ErrorGuard.h"
+#include "widgets/WindowPlacement.h"
 
 using dmg::hitbox::Thbox;
-using dmg::ui::placeInTheMiddleOfTheScreen;
-using dmg::ui::runGuarded;
 using dmg::ui::TForm1;
 using dmg::ui::TForm2;
-using dmg::ui::UserDialogs;
+using dmg::widgets::placeInTheMiddleOfTheScreen;
+using dmg::widgets::runGuarded;
+using dmg::widgets::UserDialogs;
 
 namespace dmg::app {
 
@@ -39,8 +39,8 @@ void createSideWindows(EditorWindows& windows, UserDialogs& dialogs) {
         windows.Form1->setAircraftList(windows.Form2.get());
     });
     runGuarded(dialogs, [&] {
-        auto viewer =
-            std::make_unique<Thbox>(windows.Form1->editor(), *windows.Form1->dmgdat, dialogs);
+        windows.gridLink = std::make_unique<MainWindowGridLink>(*windows.Form1);
+        auto viewer = std::make_unique<Thbox>(windows.Form1->editor(), *windows.gridLink, dialogs);
         Thbox* hbox = viewer.get();
         windows.hbox = std::move(viewer);
         makeSideWindow(*windows.hbox);

@@ -12,19 +12,18 @@
 #include "hitbox/HitBoxDrawing.h"
 #include "hitbox/ViewGeometry.h"
 #include "text/NumberText.h"
-#include "ui/ErrorGuard.h"
-#include "ui/SliderThumb.h"
-#include "ui/WindowFont.h"
-#include "ui/WindowPlacement.h"
+#include "widgets/ErrorGuard.h"
+#include "widgets/SliderThumb.h"
+#include "widgets/WindowFont.h"
+#include "widgets/WindowPlacement.h"
 
 namespace dmg::hitbox {
 
-using ui::DamageGrid;
-using ui::placeInTheMiddleOfTheScreen;
-using ui::runGuarded;
-using ui::UserDialogs;
-using ui::useTwentyPixelThumb;
-using ui::windowFont;
+using widgets::placeInTheMiddleOfTheScreen;
+using widgets::runGuarded;
+using widgets::UserDialogs;
+using widgets::useTwentyPixelThumb;
+using widgets::windowFont;
 
 namespace {
 
@@ -49,9 +48,8 @@ QColor windowColour(hitbox::Colour colour) {
 
 }  // namespace
 
-Thbox::Thbox(editing::DocumentEditor& editor, DamageGrid& dmgdat, UserDialogs& dialogs,
-             QWidget* parent)
-    : QWidget(parent, Qt::Window), editor_(editor), dmgdat_(dmgdat), dialogs_(dialogs) {
+Thbox::Thbox(editing::DocumentEditor& editor, GridLink& grid, UserDialogs& dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Window), editor_(editor), grid_(grid), dialogs_(dialogs) {
     setWindowTitle(QStringLiteral("Hit Boxes"));
     setFont(windowFont());
     resize(kClientWidth, kClientHeight);
@@ -179,7 +177,7 @@ void Thbox::FormMouseUp(int, int) {
     setAfind(QStringLiteral("NOT Editing..."));
     state_.editKind = hitbox::CornerKind::None;
     editor_.endDrag();
-    dmgdat_.FillGrid(editor_.working());
+    grid_.refillGrid();
 }
 
 void Thbox::topvClick() {
@@ -236,7 +234,7 @@ hitbox::ClientSize Thbox::client() const {
 }
 
 QString Thbox::rowCaption(int record) const {
-    return dmgdat_.cell(0, record);
+    return grid_.rowCaption(record);
 }
 
 bool Thbox::event(QEvent* event) {

@@ -3,7 +3,7 @@
 #include <QString>
 #include <memory>
 
-#include "UserDialogs.h"
+#include "widgets/UserDialogs.h"
 
 class QFileDialog;
 
@@ -15,7 +15,7 @@ class OneBoxPerAction;
 // that each one starts where it was left the last time; every message box is captioned with the
 // application title.
 // One user action shows at most one box.
-class QtUserDialogs : public UserDialogs {
+class QtUserDialogs : public widgets::UserDialogs {
   public:
     explicit QtUserDialogs(const QString& title);
     ~QtUserDialogs() override;

@@ -6,13 +6,17 @@
 #include <QSlider>
 #include <QStyle>
 
-#include "ErrorGuard.h"
-#include "SliderThumb.h"
-#include "WindowFont.h"
 #include "text/AppDir.h"
 #include "text/CellText.h"
+#include "widgets/ErrorGuard.h"
+#include "widgets/SliderThumb.h"
+#include "widgets/WindowFont.h"
 
 namespace dmg::ui {
+
+using widgets::runGuarded;
+using widgets::useTwentyPixelThumb;
+using widgets::windowFont;
 
 namespace {
 
@@ -42,7 +46,7 @@ std::string filePath(const QString& path) {
 
 }  // namespace
 
-TForm1::TForm1(dmg::DamageDocument& document, UserDialogs& dialogs, QWidget* parent)
+TForm1::TForm1(dmg::DamageDocument& document, widgets::UserDialogs& dialogs, QWidget* parent)
     : QWidget(parent), editor_(document, *this), dialogs_(dialogs) {
     setWindowTitle(QString::fromLatin1(kCaption));
     setFont(windowFont());

@@ -4,10 +4,10 @@
 #include <functional>
 
 #include "DamageGrid.h"
-#include "UserDialogs.h"
 #include "data/DamageDocument.h"
 #include "editing/DocumentEditor.h"
 #include "editing/ImageViews.h"
+#include "widgets/UserDialogs.h"
 
 class QLabel;
 class QPushButton;
@@ -23,7 +23,7 @@ class TForm1 : public QWidget, public editing::ImageViews {
     Q_OBJECT
 
   public:
-    TForm1(dmg::DamageDocument& document, UserDialogs& dialogs, QWidget* parent = nullptr);
+    TForm1(dmg::DamageDocument& document, widgets::UserDialogs& dialogs, QWidget* parent = nullptr);
 
     // What "Hit Boxes" does: show the viewer and draw it; and what draws a shown viewer after an
     // undo or a redo.
@@ -75,7 +75,7 @@ class TForm1 : public QWidget, public editing::ImageViews {
     void loadChosenFile(const QString& fileName);
 
     editing::DocumentEditor editor_;
-    UserDialogs& dialogs_;
+    widgets::UserDialogs& dialogs_;
     std::function<void()> showHitBoxViewer_;
     std::function<void()> drawShownViewer_;
     QWidget* form2_ = nullptr;

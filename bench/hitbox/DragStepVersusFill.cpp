@@ -26,8 +26,8 @@ using dmg::hitbox::Thbox;
 using dmg::test::SilentDialogs;
 using dmg::ui::DamageGrid;
 
-// The main window's grid as the viewer's drag reaches it; the moves measured never show it.
-class GridViews : public dmg::editing::ImageViews {
+// The main window's grid as the viewer and its drag reach it; the moves measured never show it.
+class GridViews : public dmg::editing::ImageViews, public dmg::hitbox::GridLink {
   public:
     GridViews(const dmg::DamageDocument& document, DamageGrid& grid)
         : document_(document), grid_(grid) {}
@@ -35,6 +35,7 @@ class GridViews : public dmg::editing::ImageViews {
     void rewriteCells(std::span<const dmg::RecordField> fields) override {
         grid_.rewriteCells(document_.working(), fields);
     }
+    QString rowCaption(int n) const override { return grid_.cell(0, n); }
     void drawShownViewer() override {}
 
   private:
@@ -78,7 +79,7 @@ void BM_DragStep(benchmark::State& state) {
     DamageGrid grid;
     GridViews views(document, grid);
     dmg::editing::DocumentEditor editor(document, views);
-    Thbox viewer(editor, grid, dialogs);
+    Thbox viewer(editor, views, dialogs);
     // Record 30's first corner, (8, -8), lies at column 362, row 312.
     viewer.FormMouseDown(362, 312);
     if (viewer.viewerState().editRecord != 30) {

@@ -24,8 +24,9 @@ inline constexpr hitbox::Colour kRecord4Green = 0x00F000;
 // A point far off the picture, so that a pick near a corner never finds it.
 inline constexpr Position kFarPoint{-10, -10, -10};
 
-// The grid's side of the editing layer's views, and a viewer that draws when it is shown.
-class GridViews : public editing::ImageViews {
+// The grid's side of the editing layer's views and the viewer's link to it, and a viewer that
+// draws when it is shown.
+class GridViews : public editing::ImageViews, public hitbox::GridLink {
   public:
     GridViews(const DamageDocument& document, ui::DamageGrid& grid)
         : document_(document), grid_(grid) {}
@@ -33,6 +34,7 @@ class GridViews : public editing::ImageViews {
     void rewriteCells(std::span<const RecordField> fields) override {
         grid_.rewriteCells(document_.working(), fields);
     }
+    QString rowCaption(int n) const override { return grid_.cell(0, n); }
     void drawShownViewer() override {
         if (viewer != nullptr && viewer->isVisible()) {
             viewer->drawitClick();
@@ -57,7 +59,7 @@ class ViewerFixture : public ::testing::Test {
             grid.setCell(0, n, QStringLiteral("Row %1").arg(n));
         }
         PutRecord(working(), 4, record4FirstCorner, {3, -1, 0}, kFarPoint);
-        viewer = std::make_unique<hitbox::Thbox>(editor, grid, dialogs);
+        viewer = std::make_unique<hitbox::Thbox>(editor, views, dialogs);
         views.viewer = viewer.get();
     }
 

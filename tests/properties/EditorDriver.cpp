@@ -24,7 +24,7 @@ using app::showMainWindow;
 
 using dmg::CellBlock;
 using ui::DamageGrid;
-using ui::UserDialogs;
+using widgets::UserDialogs;
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestFiles.h"
 #include "ui/CornerCell.h"
-#include "ui/ErrorGuard.h"
+#include "widgets/ErrorGuard.h"
 
 namespace dmg::test {
 namespace {
@@ -21,7 +21,7 @@ namespace {
 using dmg::CellBlock;
 using ui::CornerCell;
 using ui::DamageGrid;
-using ui::runGuarded;
+using widgets::runGuarded;
 
 constexpr std::uint32_t kSignallingNaN = 0x7F800001;
 

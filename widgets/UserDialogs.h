@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-namespace dmg::ui {
+namespace dmg::widgets {
 
 // How the windows ask for paths and show messages. The Qt implementation opens real dialogs;
 // tests use a scripted one, so that no modal dialog ever blocks a test.
@@ -22,4 +22,4 @@ class UserDialogs {
     virtual void errorBox(const QString& text) = 0;
 };
 
-}  // namespace dmg::ui
+}  // namespace dmg::widgets

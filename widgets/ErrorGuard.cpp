@@ -3,7 +3,7 @@
 #include <QString>
 #include <exception>
 
-namespace dmg::ui {
+namespace dmg::widgets {
 
 std::string errorBoxText(const std::string& message) {
     // Compared as unsigned bytes: a message ending in a non-ASCII character gets a stop too.
@@ -23,4 +23,4 @@ void runGuarded(UserDialogs& dialogs, const std::function<void()>& handler) {
     }
 }
 
-}  // namespace dmg::ui
+}  // namespace dmg::widgets

@@ -4,7 +4,7 @@
 #include <QScreen>
 #include <QWidget>
 
-namespace dmg::ui {
+namespace dmg::widgets {
 
 void placeInTheMiddleOfTheScreen(QWidget& window) {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -14,4 +14,4 @@ void placeInTheMiddleOfTheScreen(QWidget& window) {
     }
 }
 
-}  // namespace dmg::ui
+}  // namespace dmg::widgets

@@ -2,9 +2,9 @@
 
 class QWidget;
 
-namespace dmg::ui {
+namespace dmg::widgets {
 
 // Moves the window so that its frame stands in the middle of the primary screen's free area.
 void placeInTheMiddleOfTheScreen(QWidget& window);
 
-}  // namespace dmg::ui
+}  // namespace dmg::widgets
