@@ -80,6 +80,7 @@ void DocumentEditor::record(const QString& name, const DamageImage& before) {
 void DocumentEditor::beginDrag() {
     if (!dragStart_) {
         dragStart_ = working();
+        emit draggingChanged();
     }
 }
 
@@ -93,6 +94,7 @@ DamageImage& DocumentEditor::draggedImage() {
 void DocumentEditor::endDrag() {
     if (dragStart_) {
         record(kDragStep, *std::exchange(dragStart_, std::nullopt));
+        emit draggingChanged();
     }
     for (const HistoryMove direction : std::exchange(waiting_, {})) {
         move(direction);

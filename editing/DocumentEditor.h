@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QUndoStack>
 #include <optional>
@@ -19,7 +20,9 @@ namespace dmg::editing {
 //
 // A command of its own (an import, say) changes the image with apply(name, newImage): one step,
 // the grid refilled and a shown viewer drawn, exactly as an undo or a redo shows its image.
-class DocumentEditor {
+class DocumentEditor : public QObject {
+    Q_OBJECT
+
   public:
     static constexpr int kStepLimit = 1000;  // the oldest step goes first
     static inline const QString kScaleStep = QStringLiteral("Change dmg");
@@ -28,8 +31,6 @@ class DocumentEditor {
 
     // Both must outlive the editor.
     DocumentEditor(DamageDocument& document, ImageViews& views);
-    DocumentEditor(const DocumentEditor&) = delete;
-    DocumentEditor& operator=(const DocumentEditor&) = delete;
 
     const DamageDocument& document() const { return document_; }
     const DamageImage& working() const { return document_.working(); }
@@ -55,8 +56,9 @@ class DocumentEditor {
 
     // A drag, from the press that picked a corner or point to the release: the viewer writes
     // into draggedImage() between beginDrag() and endDrag(), and the whole drag is one step.
-    // Undos and redos asked for meanwhile wait, and run at endDrag() in their order.
-    // beginDrag() during a drag changes nothing; endDrag() without one only runs what waits.
+    // Undos and redos asked for meanwhile wait, and run at endDrag() in their order, so an undo
+    // can be asked for during any drag: it takes back the drag itself. beginDrag() during a drag
+    // changes nothing; endDrag() without one only runs what waits.
     void beginDrag();
     DamageImage& draggedImage();
     void endDrag();
@@ -66,6 +68,10 @@ class DocumentEditor {
     // refilled and a shown viewer draws. Nothing happens where there is no such step.
     void undo();
     void redo();
+
+  signals:
+    // A drag began or ended.
+    void draggingChanged();
 
   private:
     enum class HistoryMove { Undo, Redo };

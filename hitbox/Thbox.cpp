@@ -13,6 +13,7 @@
 #include "hitbox/ViewGeometry.h"
 #include "text/NumberText.h"
 #include "widgets/ErrorGuard.h"
+#include "widgets/HistoryActions.h"
 #include "widgets/SliderThumb.h"
 #include "widgets/WindowFont.h"
 #include "widgets/WindowPlacement.h"
@@ -61,6 +62,9 @@ Thbox::Thbox(editing::DocumentEditor& editor, GridLink& grid, UserDialogs& dialo
     createControls();
     createViewMenu();
     connectHandlers();
+    // The status line's own undo of its typed text gives way to the document's.
+    widgets::addHistoryActions(*this, editor_, dialogs_);
+    widgets::leaveHistoryKeysToTheWindow(*dispxy);
     runGuarded(dialogs_, [this] { FormCreate(); });
 }
 

@@ -38,7 +38,10 @@ QItemSelection itemsOf(const QAbstractItemModel& cells, const dmg::CellBlock& bl
 }  // namespace
 
 DamageGrid::DamageGrid(QWidget* parent)
-    : QTableView(parent), cells_(new GridTextModel(this)), corner_(new CornerCell(this)) {
+    : QTableView(parent),
+      cells_(new GridTextModel(this)),
+      corner_(new CornerCell(this)),
+      menu_(new QMenu(this)) {
     setHorizontalHeader(new CaptionHeader(Qt::Horizontal, this));
     setVerticalHeader(new CaptionHeader(Qt::Vertical, this));
     setModel(cells_);
@@ -68,6 +71,11 @@ DamageGrid::DamageGrid(QWidget* parent)
     selectionModel()->setCurrentIndex(cells_->index(0, 0), QItemSelectionModel::ClearAndSelect);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { keepABlockSelected(); });
+
+    // The request's place is in the cells' own coordinates.
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](QPoint at) { menu_->popup(viewport()->mapToGlobal(at)); });
 }
 
 void DamageGrid::FillGrid(const dmg::DamageImage& image) {

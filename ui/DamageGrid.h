@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMenu>
 #include <QString>
 #include <QTableView>
 #include <string>
@@ -50,6 +51,10 @@ class DamageGrid : public QTableView {
     // one: only the user's mouse and keyboard change it, and nothing empties it.
     dmg::CellBlock selection() const;
 
+    // The pop-up menu that a right click on the grid opens: the main window's Undo and Redo, and
+    // whatever commands are added after them.
+    QMenu* contextMenu() const { return menu_; }
+
   protected:
     void updateGeometries() override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -66,6 +71,7 @@ class DamageGrid : public QTableView {
 
     GridTextModel* cells_;
     CornerCell* corner_;
+    QMenu* menu_;
     // The block last selected, put back should anything empty the selection.
     dmg::CellBlock lastBlock_{1, 1, 1, 1};
     // A press outside the cells: it and the moves and release that follow are ignored.

@@ -9,6 +9,7 @@
 #include "text/AppDir.h"
 #include "text/CellText.h"
 #include "widgets/ErrorGuard.h"
+#include "widgets/HistoryActions.h"
 #include "widgets/SliderThumb.h"
 #include "widgets/WindowFont.h"
 
@@ -54,6 +55,7 @@ TForm1::TForm1(dmg::DamageDocument& document, widgets::UserDialogs& dialogs, QWi
     createControls();
     arrangeTabOrder();
     connectHandlers();
+    createHistoryCommands();
     runGuarded(dialogs_, [this] { FormCreate(); });
 }
 
@@ -81,6 +83,12 @@ void TForm1::createControls() {
     savedat = makeButton(this, "Save XXdamage.dat", {448, 56, 161, 25});
     plnlist = makeButton(this, "Plane list", {216, 56, 81, 25});
     disphb = makeButton(this, "Hit Boxes", {96, 56, 105, 25});
+}
+
+void TForm1::createHistoryCommands() {
+    const widgets::HistoryActions history = widgets::addHistoryActions(*this, editor_, dialogs_);
+    dmgdat->contextMenu()->addAction(history.undo);
+    dmgdat->contextMenu()->addAction(history.redo);
 }
 
 void TForm1::arrangeTabOrder() {

@@ -18,7 +18,8 @@ namespace dmg::ui {
 // The main window "Dmg editor / viewer": the damage grid, the percentage slider and the
 // commands that load, scale, reset and save the one document. Its creation runs FormCreate.
 // It holds the editing layer, through which every change of the working image goes, and shows
-// the working image in its grid wherever that layer asks.
+// the working image in its grid wherever that layer asks. Its undo and redo keys, and the grid's
+// pop-up menu (dmgdat->contextMenu()), undo and redo that layer's steps.
 class TForm1 : public QWidget, public editing::ImageViews {
     Q_OBJECT
 
@@ -66,6 +67,7 @@ class TForm1 : public QWidget, public editing::ImageViews {
 
   private:
     void createControls();
+    void createHistoryCommands();
     void arrangeTabOrder();
     void connectHandlers();
     void connectGuarded(QPushButton* button, void (TForm1::*handler)());
