@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
+#include <QTest>
 #include <cstring>
 #include <stdexcept>
 
@@ -109,6 +110,21 @@ void EditorDriver::resetFromMainWindow() {
 void EditorDriver::resetFromViewer() {
     viewer->Reset1->trigger();
     settle();
+}
+
+void EditorDriver::pressKey(Window window, const QKeySequence& key) {
+    QWidget* const shown = window == Window::Main ? static_cast<QWidget*>(form) : viewer;
+    shown->activateWindow();
+    if (!QTest::qWaitForWindowActive(shown)) {
+        ADD_FAILURE() << "the window did not become active";
+    }
+    QWidget* const focused = shown->focusWidget() != nullptr ? shown->focusWidget() : shown;
+    QTest::keySequence(focused, key);
+    settle();
+}
+
+QList<QAction*> EditorDriver::gridMenuItems() const {
+    return form->dmgdat->contextMenu()->actions();
 }
 
 void EditorDriver::chooseView(hitbox::HitBoxView view) {
