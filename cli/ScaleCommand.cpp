@@ -35,11 +35,8 @@ void stageScaledFile(const std::string& inPath, const std::string& outPath,
     document.working() = namingFile(inPath, [&] {
         return lock ? loadDamageFileToUpdate(*lock, inPath) : loadDamageFile(inPath);
     });
-    // The editor rewrites a grid cell per notification; here there is no grid to refresh.
-    namingFile(inPath, [&] {
-        document.ScaleBlock(request.top, request.bottom, request.left, request.right,
-                            request.percent, [](int, int) {});
-    });
+    // The fields it handled are the editor's to show; here there is no grid to refresh.
+    namingFile(inPath, [&] { document.ScaleBlock(request.block, request.percent); });
     namingFile(outPath, [&] {
         if (lock) {
             saves.add(outPath, std::move(lock), document.working().bytes);
@@ -91,7 +88,11 @@ ScaleRequest readRequest(const Arguments& args) {
     const NumberRange columns =
         parseRangeArgument(args.required("--columns"), 1, kColumnCount, "--columns");
     const int percent = parseNumberArgument(args.required("--percent"), 1, 400, "--percent");
-    return {records.first, records.last, columns.first, columns.last, percent};
+    return {.block = {.left = columns.first,
+                      .top = records.first,
+                      .right = columns.last,
+                      .bottom = records.last},
+            .percent = percent};
 }
 
 // A file named twice would be scaled twice, the factor compounding without a word. The names of

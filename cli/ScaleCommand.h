@@ -6,15 +6,13 @@
 #include <vector>
 
 #include "data/UpdateLock.h"
+#include "data/CellBlock.h"
 
 namespace dmg::cli {
 
 // The block and percentage of one scale command, in the terms of ScaleBlock.
 struct ScaleRequest {
-    int top;
-    int bottom;
-    int left;
-    int right;
+    CellBlock block;
     int percent;
 };
 

@@ -11,7 +11,7 @@
 #include "FileInUseBox.h"
 #include "ModalInputGate.h"
 #include "OneBoxPerAction.h"
-#include "WindowPlacement.h"
+#include "widgets/WindowPlacement.h"
 
 namespace dmg::ui {
 
@@ -65,7 +65,7 @@ void startIn(QFileDialog& dialog, const QString& fileInUse, const QString& start
 // it above and beside it, on Wayland as on X.
 void belongToMainWindow(QDialog& dialog, QWidget* mainWindow) {
     if (mainWindow != nullptr) {
-        keepWithWindow(dialog, *mainWindow);
+        widgets::keepWithWindow(dialog, *mainWindow);
     }
 }
 

@@ -4,13 +4,13 @@
 #include <functional>
 #include <optional>
 
-#include "ui/UserDialogs.h"
+#include "widgets/UserDialogs.h"
 
 namespace dmg::test {
 
 // The dialogs of a benchmark: every file dialog is cancelled, so nothing stops at a modal
 // window, and the last error box text is kept so that a failing run can say why.
-class SilentDialogs : public ui::UserDialogs {
+class SilentDialogs : public widgets::UserDialogs {
   public:
     std::optional<QString> openPath() override { return std::nullopt; }
     std::optional<QString> savePath() override { return std::nullopt; }

@@ -79,8 +79,8 @@ TEST_F(SaveImageTest, ResetAfterASaveReturnsToTheLoadedFileAndTheHeaderNeverChan
     folder.write("target.dat", bytesOf(original));
     ASSERT_TRUE(document.LoadImage(target()));
     document.KeepLoaded();
-    document.ScaleBlock(1, 30, 1, 22, 53, {});
-    document.ScaleBlock(3, 8, 13, 14, 400, {});
+    document.ScaleBlock({1, 1, 22, 30}, 53);
+    document.ScaleBlock({13, 3, 14, 8}, 400);
     const DamageImage scaled = document.working();
     ASSERT_NE(scaled, original);
     EXPECT_TRUE(std::ranges::equal(scaled.header(), original.header()));

@@ -8,14 +8,14 @@
 #include <functional>
 #include <optional>
 
-#include "ui/UserDialogs.h"
+#include "widgets/UserDialogs.h"
 
 namespace dmg::test {
 
 // The dialogs of a test: each file dialog answers with the next scripted path (nullopt is a
 // cancel; a dialog that opens with nothing scripted fails the test and cancels), and every
 // plain message and error box text is recorded in order.
-class ScriptedDialogs : public ui::UserDialogs {
+class ScriptedDialogs : public widgets::UserDialogs {
   public:
     std::deque<std::optional<QString>> openPaths;
     std::deque<std::optional<QString>> savePaths;

@@ -17,8 +17,8 @@
 namespace dmg::test {
 namespace {
 
+using dmg::CellBlock;
 using dmg::Field;
-using ui::GridRect;
 using ui::TForm1;
 
 constexpr std::uint32_t kSignallingNaN = 0x7F800001;
@@ -87,7 +87,7 @@ class MainWindowTest : public ::testing::Test {
         QTest::mouseClick(form->viewdmg, Qt::LeftButton);
     }
 
-    void selectBlock(GridRect block) {
+    void selectBlock(CellBlock block) {
         const QAbstractItemModel& model = *form->dmgdat->model();
         form->dmgdat->selectionModel()->select(
             QItemSelection(model.index(block.top - 1, block.left - 1),

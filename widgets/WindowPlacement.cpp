@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <QWindow>
 
-namespace dmg::ui {
+namespace dmg::widgets {
 
 void placeInTheMiddleOfTheScreen(QWidget& window) {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -21,4 +21,4 @@ void keepWithWindow(QWidget& window, QWidget& mainWindow) {
     window.windowHandle()->setTransientParent(mainWindow.windowHandle());
 }
 
-}  // namespace dmg::ui
+}  // namespace dmg::widgets

@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-namespace dmg::ui {
+namespace dmg::widgets {
 
 // How the windows ask for paths and show messages. The Qt implementation opens real dialogs;
 // tests use a scripted one, so that no modal dialog ever blocks a test.
@@ -30,4 +30,4 @@ class UserDialogs {
                                 const std::function<bool()>& stillInUse) = 0;
 };
 
-}  // namespace dmg::ui
+}  // namespace dmg::widgets

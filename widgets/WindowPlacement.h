@@ -2,7 +2,7 @@
 
 class QWidget;
 
-namespace dmg::ui {
+namespace dmg::widgets {
 
 // Moves the window so that its frame stands in the middle of the primary screen's free area.
 void placeInTheMiddleOfTheScreen(QWidget& window);
@@ -12,4 +12,4 @@ void placeInTheMiddleOfTheScreen(QWidget& window);
 // screen included. Both get their native windows now.
 void keepWithWindow(QWidget& window, QWidget& mainWindow);
 
-}  // namespace dmg::ui
+}  // namespace dmg::widgets
