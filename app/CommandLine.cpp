@@ -13,7 +13,28 @@ const char* const kDescription =
     "percentage command and the hit-box viewer. FILE, when given, is loaded at start-up\n"
     "as the load command loads a chosen file.";
 
+// What is wrong with a command line the parser refused, in the GNU manner: lower case, no full
+// stop, the first unknown option alone.
+QString refusalReason(const QCommandLineParser& parser) {
+    if (!parser.unknownOptionNames().isEmpty()) {
+        return "unknown option '" + parser.unknownOptionNames().front() + "'";
+    }
+    QString reason = parser.errorText();
+    if (reason.endsWith('.')) {
+        reason.chop(1);
+    }
+    if (!reason.isEmpty()) {
+        reason[0] = reason[0].toLower();
+    }
+    return reason;
+}
+
 }  // namespace
+
+QString refusalMessage(const CommandLine& line) {
+    return QString::fromLatin1(kProgramName) + ": " + line.text + "\nTry '" + kProgramName +
+           " --help' for more information.\n";
+}
 
 CommandLine parseCommandLine(const QStringList& arguments, const QString& startFolder) {
     QCommandLineParser parser;
@@ -30,7 +51,7 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& startF
     CommandLine line;
     if (!parser.parse(arguments)) {
         line.action = CommandLine::Action::Refuse;
-        line.text = parser.errorText();
+        line.text = refusalReason(parser);
         return line;
     }
     if (parser.isSet(help)) {

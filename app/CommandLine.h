@@ -21,4 +21,8 @@ struct CommandLine {
 // Parses arguments (the program's name first) without touching the file system.
 CommandLine parseCommandLine(const QStringList& arguments, const QString& startFolder);
 
+// What the editor prints on standard error for a refused command line: the reason after the
+// program's name, then where to find help, each line ending in a line break.
+QString refusalMessage(const CommandLine& line);
+
 }  // namespace dmg::app

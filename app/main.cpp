@@ -3,8 +3,11 @@
 #include <QString>
 #include <QStringList>
 #include <cstdio>
+#include <memory>
 
+#include "ApplicationIdentity.h"
 #include "CommandLine.h"
+#include "DisplayOpening.h"
 #include "EditorWindows.h"
 #include "data/DamageDocument.h"
 #include "data/OutOfMemory.h"
@@ -14,8 +17,11 @@
 
 using dmg::app::CommandLine;
 using dmg::app::EditorWindows;
+using dmg::app::nameTheApplication;
+using dmg::app::openDisplayOrExit;
 using dmg::app::openFilesFromOutside;
 using dmg::app::parseCommandLine;
+using dmg::app::refusalMessage;
 using dmg::app::startEditorWindows;
 
 namespace {
@@ -58,8 +64,7 @@ int main(int argc, char** argv) {
             std::fputs(line.text.toLocal8Bit().constData(), stdout);
             return 0;
         case CommandLine::Action::Refuse:
-            std::fprintf(stderr, "dmgedit: %s (see dmgedit --help)\n",
-                         line.text.toLocal8Bit().constData());
+            std::fputs(refusalMessage(line).toLocal8Bit().constData(), stderr);
             return 2;
         case CommandLine::Action::Run:
             break;
@@ -73,8 +78,8 @@ int main(int argc, char** argv) {
     // Qt sees only the program's name, so that no argument is ever taken as one of its options.
     int qtArgc = 1;
     char* qtArgv[] = {programName, nullptr};
-    QApplication application(qtArgc, qtArgv);
-    QGuiApplication::setDesktopFileName(QStringLiteral("dmgedit"));
+    const std::unique_ptr<QApplication> application = openDisplayOrExit(qtArgc, qtArgv);
+    nameTheApplication();
 
     const QString title =
         QString::fromStdString(dmg::applicationTitle(applicationPath(programName)));
@@ -85,6 +90,7 @@ int main(int argc, char** argv) {
     if (!windows.Form1) {
         return 0;
     }
+    dialogs.setMainWindow(windows.Form1.get());
     openFilesFromOutside(*windows.Form1, dialogs, line.file);
-    return application.exec();
+    return QApplication::exec();
 }

@@ -12,9 +12,12 @@ namespace dmg::cli {
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
+// Every file was written, but a folder could not be flushed: the new bytes may not survive a
+// power cut. A command that also failed on a file exits 1.
+inline constexpr int kExitNotFlushed = 3;
 
 // One dmgtool command. run returns the exit status of a normal outcome; a UsageError it throws
-// ends the tool with status 2, any other error with errorStatus.
+// ends the tool with status 2, a NotFlushedError with status 3, any other error with errorStatus.
 struct Command {
     std::string_view name;
     std::string_view synopsis;  // the arguments, as the help shows them

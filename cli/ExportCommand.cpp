@@ -5,6 +5,8 @@
 
 #include "Command.h"
 #include "DamageFiles.h"
+#include "FileIdentity.h"
+#include "LockWaitOption.h"
 #include "OutputFile.h"
 #include "data/PosixFileSystem.h"
 #include "data/RecordLayout.h"
@@ -16,7 +18,8 @@ namespace dmg::cli {
 
 namespace {
 
-constexpr KnownOption kExportOptions[] = {{"--format", true}, {"--captions", true}, {"-o", true}};
+constexpr KnownOption kExportOptions[] = {{"--format", true}, {"--captions", true}, {"-o", true},
+                                          kWaitOption};
 
 const char* const kRowCaptionFile = "DM Row Headers.txt";
 
@@ -69,20 +72,28 @@ exchange::GltfFormat chooseFormat(const Arguments& args, const std::string& outP
     return format;
 }
 
-int runExport(const Arguments& args, std::ostream& out, std::ostream&) {
+int runExport(const Arguments& args, std::ostream& out, std::ostream& err) {
     const std::string outPath = args.required("-o");
     const exchange::GltfFormat format = chooseFormat(args, outPath);
     args.requirePositionals(1, "one FILE");
     const std::optional<std::string> captionPath = args.value("--captions");
     const std::vector<std::string> captions = recordCaptions(captionPath ? &*captionPath : nullptr);
     const std::string& inPath = args.positionals()[0];
+    const LockWait wait = lockWaitFrom(args, err);
+    if (outPath != kStandardOutput) {
+        std::vector<std::string> inputs{inPath};
+        if (captionPath) {
+            inputs.push_back(*captionPath);
+        }
+        refuseOutputThatIsAnInput(outPath, inputs);
+    }
     const DamageImage image = loadDamageFile(inPath);
     const std::string scene =
         namingFile(inPath, [&] { return exchange::exportHitBoxes(image, captions, format); });
     if (outPath == kStandardOutput) {
         out.write(scene.data(), static_cast<std::streamsize>(scene.size()));
     } else {
-        writeOutputFile(outPath, scene);
+        writeOutputFile(outPath, scene, wait);
     }
     return kExitSuccess;
 }
@@ -101,7 +112,8 @@ std::vector<std::string> recordCaptions(const std::string* path) {
 
 const Command& ExportCommand() {
     static const Command command{
-        "export", "FILE [--captions ROWFILE] [--format glb|gltf] -o OUT.glb|OUT.gltf|-",
+        "export",
+        "FILE [--captions ROWFILE] [--format glb|gltf] -o OUT.glb|OUT.gltf|- [--wait SECONDS]",
         "The hit boxes and points of the records in use as a glTF 2.0 scene, for Blender and\n"
         "      other 3-D tools; binary .glb for -o -. Names carry the row captions of the\n"
         "      editor's caption file, or of ROWFILE.",

@@ -7,7 +7,7 @@ namespace dmg::cli {
 
 struct Command;
 
-// dmgtool export: the hit boxes as a glTF scene (it writes its file through Qt's QSaveFile).
+// dmgtool export: the hit boxes as a glTF scene, written through the damage file's save.
 const Command& ExportCommand();
 
 // The caption of each record, 1 to 30 at index 0 to 29, from a row caption file as the grid

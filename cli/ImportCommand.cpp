@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include "Command.h"
 #include "DamageFiles.h"
 #include "FileIdentity.h"
+#include "LockWaitOption.h"
 #include "TextFile.h"
 #include "data/Error.h"
+#include "data/PosixFileSystem.h"
+#include "data/Save.h"
 #include "data/UpdateLock.h"
 #include "exchange/CsvImport.h"
 #include "exchange/CsvTable.h"
@@ -21,7 +25,8 @@ using namespace exchange;
 
 namespace {
 
-constexpr KnownOption kImportOptions[] = {{"--base", true}, {"--rotated", true}, {"-o", true}};
+constexpr KnownOption kImportOptions[] = {{"--base", true}, {"--rotated", true}, {"-o", true},
+                                          kWaitOption};
 
 // The message on ignored nodes names this many and counts the rest.
 constexpr std::size_t kIgnoredNodesNamed = 10;
@@ -96,13 +101,19 @@ int runImport(const Arguments& args, std::ostream&, std::ostream& err) {
     const GltfImportOptions gltfOptions = readGltfOptions(args);
     args.requirePositionals(1, "one CSV or glTF file");
     const std::string& inPath = args.positionals()[0];
-    // Writing OUT over its own BASE is a read-change-write of one file: another run on it waits.
-    std::optional<UpdateLock> lock;
+    // OUT over BASE is an update of BASE; OUT over the CSV or glTF file would lose it.
+    refuseOutputThatIsAnInput(outPath, std::span(&inPath, 1));
+    const LockWait wait = lockWaitFrom(args, err);
+    // Writing OUT over its own BASE is a read-change-write of one file: it stays locked against
+    // other programs from the read to the save.
+    std::unique_ptr<UpdateLock> lock;
     if (nameTheSameFile(basePath, outPath)) {
-        lock.emplace(basePath);
+        lock = namingFile(basePath, [&] { return lockDamageFile(basePath, wait); });
     }
     // Three files take part: each message names the one it is about.
-    const DamageImage base = namingFile(basePath, [&] { return loadDamageFile(basePath); });
+    const DamageImage base = namingFile(basePath, [&] {
+        return lock ? loadDamageFileToUpdate(*lock, basePath) : loadDamageFile(basePath);
+    });
     const std::string input = readImportFile(inPath);
     std::vector<std::string> ignoredNodes;
     DamageImage imported;
@@ -116,7 +127,13 @@ int runImport(const Arguments& args, std::ostream&, std::ostream& err) {
         }
         imported = importCsvFile(base, input, inPath);
     }
-    namingFile(outPath, [&] { saveDamageFile(imported, outPath); });
+    namingFile(outPath, [&] {
+        if (lock) {
+            saveFile(posixFileSystem(), *lock, imported.bytes);
+        } else {
+            saveDamageFile(imported, outPath, wait);
+        }
+    });
     if (!ignoredNodes.empty()) {
         printMessage(err, inPath + ": " + ignoredNodesMessage(ignoredNodes));
     }
@@ -127,7 +144,7 @@ int runImport(const Arguments& args, std::ostream&, std::ostream& err) {
 
 const Command& ImportCommand() {
     static const Command command{
-        "import", "--base BASE CSV|BOXES.glb|BOXES.gltf [--rotated bounds] -o OUT",
+        "import", "--base BASE CSV|BOXES.glb|BOXES.gltf [--rotated bounds] -o OUT [--wait SECONDS]",
         "Writes OUT: BASE with the values of a CSV in dump's form, or the boxes and points of\n"
         "      a glTF scene (as export writes it, changed in Blender), written over it.",
         kImportOptions, runImport};

@@ -3,18 +3,16 @@
 #include <string>
 #include <string_view>
 
+#include "data/UpdateLock.h"
+
 namespace dmg::cli {
 
 // The name that sends a command's output to standard output.
 inline constexpr std::string_view kStandardOutput = "-";
 
-// A save's final rename would put a regular file in the place of a device, a FIFO or a folder
-// that the name (after its links) stands for; only a regular file or a name still free may be
-// written. Throws dmg::Error "PATH: File access denied" (or the system's text) otherwise.
-void refuseAnythingButAFile(const std::string& path);
-
-// Writes bytes to path through a temporary file renamed over it at the end, so that a failed
-// write leaves no broken file and an old one as it was. Throws dmg::Error naming path.
-void writeOutputFile(const std::string& path, std::string_view bytes);
+// Writes bytes to path through the same save as a damage file: a failed write leaves the old file
+// as it was, the file keeps its owner, mode and other names, and it is locked against other
+// programs meanwhile, waiting as wait says. Throws dmg::Error naming path.
+void writeOutputFile(const std::string& path, std::string_view bytes, const LockWait& wait);
 
 }  // namespace dmg::cli

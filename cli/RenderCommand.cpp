@@ -2,14 +2,18 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QSaveFile>
-#include <QString>
+#include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "DamageFiles.h"
+#include "FileIdentity.h"
+#include "LockWaitOption.h"
 #include "OutputFile.h"
 #include "data/Error.h"
+#include "exchange/MeshPlacementText.h"
 #include "exchange/MeshReading.h"
 #include "exchange/ValueText.h"
 #include "hitbox/Canvas.h"
@@ -23,8 +27,9 @@ namespace {
 constexpr int kLargestSide = 4096;
 
 constexpr KnownOption kRenderOptions[] = {
-    {"--view", true},     {"--zoom", true},        {"--size", true},          {"-o", true},
-    {"--underlay", true}, {"--underlay-up", true}, {"--underlay-scale", true}};
+    {"--view", true},     {"--zoom", true},        {"--size", true},
+    {"-o", true},         kWaitOption,             {"--underlay", true},
+    {"--underlay-up", true}, {"--underlay-scale", true}};
 
 hitbox::HitBoxView parseView(const std::string& text) {
     if (text == "top") {
@@ -88,31 +93,42 @@ std::optional<std::string> readUnderlayRequest(const Arguments& args,
     return mesh;
 }
 
-// Through a temporary file renamed at the end, so that a failed write leaves no broken picture.
-void savePng(const QImage& picture, const std::string& path) {
-    refuseAnythingButAFile(path);
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit()) {
-        throw Error("cannot write " + path + ": " + file.errorString().toStdString());
-    }
-}
-
-// Encoded whole first, so that a picture that cannot be encoded writes nothing.
-void writePng(const QImage& picture, std::ostream& out) {
+// The picture as PNG bytes, encoded whole in memory, so that a picture that cannot be encoded
+// writes nothing.
+QByteArray encodedPng(const QImage& picture) {
     QByteArray png;
     QBuffer buffer(&png);
     if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG")) {
         throw Error("cannot encode the picture as PNG");
     }
+    return png;
+}
+
+void savePng(const QImage& picture, const std::string& path, const LockWait& wait) {
+    const QByteArray png = encodedPng(picture);
+    writeOutputFile(path, std::string_view(png.constData(), static_cast<std::size_t>(png.size())),
+                    wait);
+}
+
+void writePng(const QImage& picture, std::ostream& out) {
+    const QByteArray png = encodedPng(picture);
     out.write(png.constData(), png.size());
 }
 
-int runRender(const Arguments& args, std::ostream& out, std::ostream&) {
+int runRender(const Arguments& args, std::ostream& out, std::ostream& err) {
     const RenderRequest request = readRequest(args);
     exchange::MeshPlacement placement;
     const std::optional<std::string> mesh = readUnderlayRequest(args, placement);
+    const LockWait wait = lockWaitFrom(args, err);
     const std::string outPath = args.required("-o");
     args.requirePositionals(1, "one FILE");
+    if (outPath != kStandardOutput) {
+        std::vector<std::string> inputs = args.positionals();
+        if (mesh) {
+            inputs.push_back(*mesh);
+        }
+        refuseOutputThatIsAnInput(outPath, inputs);
+    }
     const DamageImage image = loadDamageFile(args.positionals()[0]);
     std::optional<hitbox::Underlay> underlay;
     if (mesh) {
@@ -122,7 +138,7 @@ int runRender(const Arguments& args, std::ostream& out, std::ostream&) {
     if (outPath == kStandardOutput) {
         writePng(picture, out);
     } else {
-        savePng(picture, outPath);
+        savePng(picture, outPath, wait);
     }
     return kExitSuccess;
 }
@@ -150,7 +166,8 @@ const Command& RenderCommand() {
     static const Command command{
         "render",
         "FILE [--view top|right|back] [--zoom N] [--size WxH]\n"
-        "      [--underlay MESH [--underlay-up y|z] [--underlay-scale S]] -o OUT.png|-",
+        "      [--underlay MESH [--underlay-up y|z] [--underlay-scale S]] -o OUT.png|-\n"
+        "      [--wait SECONDS]",
         "The hit-box viewer's picture as a PNG (to standard output for -o -); top, zoom 35\n"
         "      (1 to 150), 500x500 by default. --underlay draws a mesh file (glTF, OBJ, STL,\n"
         "      PLY, FBX, Collada, 3DS ...) under the boxes: Y up but STL and PLY Z up unless\n"

@@ -27,6 +27,8 @@ inline constexpr const char* kFileAccessDenied = "File access denied";
 inline constexpr const char* kReadBeyondEnd = "Read beyond end of file";
 inline constexpr const char* kDiskFull = "Disk full";
 inline constexpr const char* kOutOfMemory = "Out of memory";
+inline constexpr const char* kFileInUse = "File in use by another program";
+inline constexpr const char* kFileChanged = "File changed by another program during the save";
 }  // namespace msg
 
 // The text the user sees for an error that ended a command: its own, or "Out of memory" for a

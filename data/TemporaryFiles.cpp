@@ -1,5 +1,6 @@
 #include "TemporaryFiles.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -26,7 +27,13 @@ sigset_t emptySignalSet() {
 // take no mutex, waits for the flag to clear and keeps it set to the end. Constructed before main.
 std::mutex guard;
 std::atomic_flag changing = ATOMIC_FLAG_INIT;
-std::vector<std::string> remembered;
+// A remembered file: the descriptor of its folder and its name there.
+struct Remembered {
+    int folder;
+    std::string name;
+    bool operator==(const Remembered&) const = default;
+};
+std::vector<Remembered> remembered;
 
 // The signals watched, set once before any other thread exists.
 sigset_t watched = emptySignalSet();
@@ -70,8 +77,8 @@ class Held {
 [[noreturn]] void removeRememberedAndEnd(int signal) {
     while (changing.test_and_set(std::memory_order_acquire)) {
     }
-    for (const std::string& path : remembered) {
-        ::unlink(path.c_str());
+    for (const Remembered& file : remembered) {
+        ::unlinkat(file.folder, file.name.c_str(), 0);
     }
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
@@ -120,14 +127,14 @@ TemporaryFilesHeld::~TemporaryFilesHeld() {
     release();
 }
 
-void rememberTemporaryFile(const std::string& path) {
+void rememberTemporaryFile(int folder, const std::string& name) {
     const Held held;
-    remembered.push_back(path);
+    remembered.push_back({folder, name});
 }
 
-void forgetTemporaryFile(const std::string& path) {
+void forgetTemporaryFile(int folder, const std::string& name) {
     const Held held;
-    const auto found = std::find(remembered.begin(), remembered.end(), path);
+    const auto found = std::find(remembered.begin(), remembered.end(), Remembered{folder, name});
     if (found != remembered.end()) {
         remembered.erase(found);
     }

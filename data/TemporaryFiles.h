@@ -4,11 +4,11 @@
 
 namespace dmg {
 
-// The temporary files this process has created and not yet renamed or removed. A terminating
-// signal (SIGTERM, SIGINT, SIGHUP, SIGQUIT) removes them before the process ends, once the watch
-// is on.
-void rememberTemporaryFile(const std::string& path);
-void forgetTemporaryFile(const std::string& path);
+// The temporary files this process has created and not yet renamed or removed, each by the
+// descriptor of its folder and its name there. A terminating signal (SIGTERM, SIGINT, SIGHUP,
+// SIGQUIT) removes them before the process ends, once the watch is on.
+void rememberTemporaryFile(int folder, const std::string& name);
+void forgetTemporaryFile(int folder, const std::string& name);
 
 // How the watch runs: on a thread of its own (or not at all where every terminating signal is
 // ignored), or, where no thread can be started (a process limit, no memory for its stack), in a

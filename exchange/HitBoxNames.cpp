@@ -2,8 +2,10 @@
 
 #include <cstdint>
 
+#include "ValueText.h"
 #include "data/Error.h"
 #include "data/RecordLayout.h"
+#include "text/CaptionEncoding.h"
 
 namespace dmg::exchange {
 
@@ -15,36 +17,31 @@ std::string_view rolePrefix(HitBoxRole role) {
     return role == HitBoxRole::Box ? "HB" : "PT";
 }
 
-// The length of the valid UTF-8 sequence at the start of text, or 0 when it is none (overlong
-// forms, surrogates and values above U+10FFFF included).
-std::size_t utf8SequenceLength(std::string_view text) {
-    const auto lead = static_cast<unsigned char>(text[0]);
-    std::size_t length = 0;
-    std::uint32_t lowest = 0;
-    std::uint32_t value = 0;
-    if (lead < 0x80) {
-        return 1;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2, lowest = 0x80, value = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, lowest = 0x800, value = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, lowest = 0x10000, value = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (text.size() < length) {
-        return 0;
-    }
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(text[k]);
-        if ((next & 0xC0) != 0x80) {
-            return 0;
+// The text with each byte that is no part of a valid UTF-8 character replaced by U+FFFD.
+std::string validUtf8(std::string_view text) {
+    std::string valid;
+    while (!text.empty()) {
+        const std::size_t length = validUtf8Prefix(text).length;
+        valid += text.substr(0, length);
+        text.remove_prefix(length);
+        if (!text.empty()) {
+            valid += kReplacement;
+            text.remove_prefix(1);
         }
-        value = (value << 6) | (next & 0x3F);
     }
-    const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
-    return value < lowest || value > 0x10FFFF || surrogate ? 0 : length;
+    return valid;
+}
+
+// The longest start of valid UTF-8 text of at most limit bytes that ends between characters.
+std::string_view cutBetweenCharacters(std::string_view text, std::size_t limit) {
+    if (text.size() <= limit) {
+        return text;
+    }
+    std::size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return text.substr(0, end);
 }
 
 bool isWordCharacter(char c) {
@@ -65,16 +62,7 @@ std::string hitBoxNodeName(HitBoxPart part, std::string_view caption) {
         return name;
     }
     name += ' ';
-    while (!caption.empty()) {
-        const std::size_t length = utf8SequenceLength(caption);
-        const std::string_view character = length == 0 ? kReplacement : caption.substr(0, length);
-        if (name.size() + character.size() > kNodeNameLimit) {
-            break;
-        }
-        name += character;
-        caption.remove_prefix(length == 0 ? 1 : length);
-    }
-    return name;
+    return name += cutBetweenCharacters(validUtf8(caption), kNodeNameLimit - name.size());
 }
 
 std::optional<HitBoxPart> hitBoxPartNamed(std::string_view name) {
@@ -100,26 +88,9 @@ std::optional<HitBoxPart> hitBoxPartNamed(std::string_view name) {
 
 std::string quoteNodeName(std::string_view name) {
     constexpr std::size_t kLongest = 64;
-    static constexpr char kHexDigits[] = "0123456789ABCDEF";
-    std::string quoted = "\"";
-    std::size_t shown = 0;
-    while (!name.empty() && shown < kLongest) {
-        const std::size_t length = utf8SequenceLength(name);
-        const auto byte = static_cast<unsigned char>(name[0]);
-        if (length == 0 || byte < 0x20 || byte == 0x7F) {
-            quoted += "\\x";
-            quoted += kHexDigits[byte >> 4];
-            quoted += kHexDigits[byte & 0xF];
-            name.remove_prefix(1);
-            ++shown;
-        } else {
-            quoted += name.substr(0, length);
-            name.remove_prefix(length);
-            shown += length;
-        }
-    }
-    quoted += name.empty() ? "\"" : "...\"";
-    return quoted;
+    const std::string_view shown = cutBetweenCharacters(name, kLongest);
+    return "\"" + printableText(shown, Charset::Utf8) +
+           (shown.size() < name.size() ? "...\"" : "\"");
 }
 
 const char* roleName(HitBoxRole role) {

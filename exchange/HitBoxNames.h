@@ -41,7 +41,7 @@ std::string hitBoxNodeName(HitBoxPart part, std::string_view caption);
 std::optional<HitBoxPart> hitBoxPartNamed(std::string_view name);
 
 // A node name in double quotes for a message: valid UTF-8 stays as it is, a control character
-// or a stray byte is shown as \xNN, and a long name is cut.
+// or a stray byte is shown as \xNN (printableText), and a long name is cut.
 std::string quoteNodeName(std::string_view name);
 
 // "box" or "point", as the nodes' extras give the role.

@@ -21,13 +21,9 @@ struct MeshPlacement {
 // FBX, 3DS) Y up; the file name's extension, in any case, tells which.
 UpAxis usualUpAxis(std::string_view path);
 
-// A point of the mesh in model axes: a Y-up point (x, y, z) is the model's (x, -z, y), the
-// inverse of how the model is written Y up; a Z-up point keeps its axes. Then scaled.
+// A point of the mesh in model axes: a Y-up point (x, y, z) is the model's (x, -z, y), as glTF's
+// is (ModelAxes.h), so that a mesh exported beside the boxes lines up with them; a Z-up point
+// keeps its axes. Then scaled.
 std::array<float, 3> toModelAxes(float x, float y, float z, UpAxis up, float scale);
-
-// "y" or "z"; anything else throws ValueError saying what it must be ("must be y or z, not ...").
-UpAxis parseUpAxis(std::string_view text);
-// A finite factor above zero in the dump's decimal forms; anything else throws ValueError.
-float parseMeshScale(std::string_view text);
 
 }  // namespace dmg::exchange

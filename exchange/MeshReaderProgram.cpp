@@ -8,6 +8,7 @@
 #include <assimp/scene.h>
 #include <assimp/Importer.hpp>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -23,7 +24,6 @@
 #include "exchange/MeshAxes.h"
 #include "exchange/MeshReaderStatus.h"
 #include "exchange/TriangleFrame.h"
-#include "exchange/ValueText.h"
 
 namespace dmg::exchange {
 
@@ -40,6 +40,25 @@ class UsageFault : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The parent writes these itself, so only its own forms are taken: y or z, and a factor as the
+// shortest decimal of a single.
+UpAxis upAxisOf(std::string_view text) {
+    if (text != "y" && text != "z") {
+        throw UsageFault("--up must be y or z, not " + std::string(text));
+    }
+    return text == "y" ? UpAxis::Y : UpAxis::Z;
+}
+
+float scaleOf(std::string_view text) {
+    float scale = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), scale);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(scale) ||
+        scale <= 0) {
+        throw UsageFault("--scale must be a number above 0, not " + std::string(text));
+    }
+    return scale;
+}
+
 ReaderArguments parseArguments(int argc, char** argv) {
     ReaderArguments arguments;
     bool optionsEnd = false;
@@ -53,17 +72,13 @@ ReaderArguments parseArguments(int argc, char** argv) {
                 throw UsageFault(std::string(argument) + " needs a value");
             }
             const std::string_view value = argv[++i];
-            try {
-                if (argument == "--up") {
-                    arguments.up = parseUpAxis(value);
-                } else {
-                    arguments.scale = parseMeshScale(value);
-                }
-            } catch (const ValueError& fault) {
-                throw UsageFault(std::string(argument) + " " + fault.what());
+            if (argument == "--up") {
+                arguments.up = upAxisOf(value);
+            } else {
+                arguments.scale = scaleOf(value);
             }
         } else if (!optionsEnd && argument.starts_with("-")) {
-            throw UsageFault("unknown option " + quoteForMessage(argument));
+            throw UsageFault("unknown option " + std::string(argument));
         } else {
             positionals.emplace_back(argument);
         }

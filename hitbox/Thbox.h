@@ -3,12 +3,12 @@
 #include <QImage>
 #include <QWidget>
 
-#include "data/DamageDocument.h"
+#include "editing/DocumentEditor.h"
 #include "hitbox/Canvas.h"
+#include "hitbox/GridLink.h"
 #include "hitbox/ViewGeometry.h"
 #include "hitbox/ViewerState.h"
-#include "ui/DamageGrid.h"
-#include "ui/UserDialogs.h"
+#include "widgets/UserDialogs.h"
 
 class QAction;
 class QColor;
@@ -28,7 +28,8 @@ class Thbox : public QWidget {
     Q_OBJECT
 
   public:
-    Thbox(dmg::DamageDocument& document, ui::DamageGrid& dmgdat, ui::UserDialogs& dialogs,
+    // The grid is the main window's, reached through its link.
+    Thbox(editing::DocumentEditor& editor, GridLink& grid, widgets::UserDialogs& dialogs,
           QWidget* parent = nullptr);
 
     // What the main window's "Hit Boxes" does: show without modality, bring to the front,
@@ -84,9 +85,9 @@ class Thbox : public QWidget {
     QString rowCaption(int record) const;
     void selectView(HitBoxView view);
 
-    dmg::DamageDocument& document_;
-    ui::DamageGrid& dmgdat_;
-    ui::UserDialogs& dialogs_;
+    editing::DocumentEditor& editor_;
+    GridLink& grid_;
+    widgets::UserDialogs& dialogs_;
     ViewerState state_;
     CanvasState pen_;
     PictureMemory pictureMemory_;

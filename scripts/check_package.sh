@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the Debian package that scripts/package.sh wrote: its files are exactly those of
-# packaging/package-files.txt, and the dmgtool it holds runs from an unpacked copy: --version
-# names the project's version, cells prints the demo file as the build's own dmgtool does and
-# render draws it over a mesh through the packaged mesh reader.
+# packaging/package-files.txt; lintian, at every level, finds no tag that the package does not
+# override with a reason; hardening-check passes both programs; and the dmgtool it holds runs
+# from an unpacked copy: --version names the project's version, cells prints the demo file as
+# the build's own dmgtool does and render draws it over a mesh through the packaged mesh reader.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,13 +23,40 @@ if ! diff -u packaging/package-files.txt "$listed"; then
     exit 1
 fi
 
+echo "== package: lintian -I -E --pedantic"
+if ! lintian -I -E --pedantic --fail-on error,warning,info,pedantic,experimental "$package"; then
+    echo "== package: lintian reports tags that packaging/lintian-overrides does not override"
+    exit 1
+fi
+
 dpkg-deb -x "$package" "$root"
+
+# Fortify takes effect where a compile has -D_FORTIFY_SOURCE=2 and optimisation: every compile
+# command of the package's build must have both. hardening-check sees fortify only in a checked
+# call that the compiler kept: dmgedit keeps some, while dmgtool, whose every buffer is a C++
+# container or stream, keeps none (hardening-check then says "only unprotected functions found";
+# lintian's tag for it is overridden), so dmgtool's fortify verdict is left out.
+echo "== package: the distribution's flags in every compile"
+commands=build/debian/compile_commands.json
+compiles=$(grep -c '"command":' "$commands")
+fortified=$(grep '"command":' "$commands" | grep -e '-D_FORTIFY_SOURCE=2' |
+    grep -cE -e ' -O[1-3s]( |")')
+if [ "$compiles" -eq 0 ] || [ "$fortified" -ne "$compiles" ]; then
+    echo "== package: $fortified of $compiles compiles have -D_FORTIFY_SOURCE=2 and -O"
+    exit 1
+fi
+# PIE, stack protector, fortified functions, read-only relocations and immediate binding. Debian
+# 12's dpkg-buildflags asks for no control-flow protection (-fcf-protection), so that check waits
+# for a release whose flags ask for it.
+echo "== package: hardening-check"
+hardening-check --nocfprotection "$root/usr/lib/dmgedit/dmgedit"
+hardening-check --nocfprotection --nofortify "$root/usr/bin/dmgtool"
 version=$(sed -n 's/^project(dmgedit VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 [ "$("$root/usr/bin/dmgtool" --version)" = "dmgtool $version" ] ||
     { echo "== package: dmgtool --version does not say $version"; exit 1; }
 demo=$root/usr/share/doc/dmgedit/examples/00damage.dat
 if ! diff <("$root/usr/bin/dmgtool" cells "$demo") \
-          <(build/release/bin/dmgtool cells build/release/bin/demo/00damage.dat); then
+          <(build/debian/bin/dmgtool cells build/debian/bin/demo/00damage.dat); then
     echo "== package: dmgtool cells on the packaged demo file differs from the build's"
     exit 1
 fi

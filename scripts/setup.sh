@@ -6,14 +6,17 @@ packages=(
     cmake ninja-build g++ clang-format
     qt6-base-dev libassimp-dev
     libgtest-dev libbenchmark-dev
-    xvfb xauth xdotool
+    xvfb xauth xdotool x11-utils
+    weston qt6-wayland
     desktop-file-utils appstream librsvg2-bin dpkg-dev file
+    lintian devscripts
     fonts-dejavu-core
     clang-14 libclang-rt-14-dev
     nlohmann-json3-dev
     # The glTF round trip through real Blender (about 90 s to install); Debian's Blender needs
     # numpy for its glTF add-on.
     blender python3-numpy
+    strace
 )
 # Node.js and npm come with the machine; the glTF validator's test installs its npm package
 # into the build tree and is skipped where npm is missing.

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs the whole test suite in the normal and the
-# sanitizer configuration, builds the release configuration (clang, Debian's hardening flags)
+# sanitizer configuration, builds the release configuration (clang, the distribution's flags)
 # and runs its tests, validates the desktop entry and the metainfo, builds the Debian package
-# from the release build and checks it, then runs each fuzz target for a bounded time
-# (FUZZ_SECONDS, 60 by default). Exits non-zero when anything fails. CI runs this whole run.
+# (g++ with the distribution's flags) and checks it with lintian and hardening-check, then runs
+# each fuzz target for a bounded time (FUZZ_SECONDS, 60 by default). Exits non-zero when anything
+# fails. CI runs this whole run.
 #
 # scripts/test.sh --quick: the developers' inner loop, only the default configuration's build
 # and its tests (the soak among them), in a few minutes.
@@ -56,7 +57,8 @@ echo "== desktop entry and metainfo"
 desktop-file-validate packaging/org.dmgedit.dmgedit.desktop
 appstreamcli validate --no-net build/release/packaging/org.dmgedit.dmgedit.metainfo.xml
 
-# The package comes from the release build above, which is not built again.
+# The package is built as Debian builds packages: g++, the flags of dpkg-buildflags, and what is
+# installed alone.
 scripts/package.sh
 scripts/check_package.sh
 

@@ -2,12 +2,16 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 
+#include "FileInUseBox.h"
 #include "ModalInputGate.h"
 #include "OneBoxPerAction.h"
+#include "widgets/WindowPlacement.h"
 
 namespace dmg::ui {
 
@@ -37,21 +41,38 @@ void closeCompletionPopup(QFileDialog& dialog) {
     }
 }
 
-// Offers the file chosen last time again, in its folder and with its name selected, so that
-// Return takes it again and typing replaces it. A dialog left where a typed full path was
-// accepted would otherwise show that name in its own folder, unselected.
-void offerAgain(QFileDialog& dialog, const QString& previous) {
-    if (previous.isEmpty()) {
+// Before any file, the dialog shows the start folder and an empty name. After one, it shows the
+// file's folder with its name selected, so that Return takes it again and typing replaces it;
+// each time anew, since the dialog stays where the user left it, and a bare name typed there
+// must name a file where the user sees it.
+void startIn(QFileDialog& dialog, const QString& fileInUse, const QString& startFolder) {
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (fileInUse.isEmpty()) {
+        dialog.setDirectory(startFolder);
+        if (name != nullptr) {
+            name->clear();
+        }
         return;
     }
-    dialog.selectFile(previous);
-    if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+    dialog.setDirectory(QFileInfo(fileInUse).absolutePath());
+    dialog.selectFile(fileInUse);
+    if (name != nullptr) {
         name->selectAll();
     }
 }
 
-std::optional<QString> chosenPath(QFileDialog& dialog, QString& previous) {
-    offerAgain(dialog, previous);
+// A box or dialog belongs to the main window, where there is one: the window system then keeps
+// it above and beside it, on Wayland as on X.
+void belongToMainWindow(QDialog& dialog, QWidget* mainWindow) {
+    if (mainWindow != nullptr) {
+        widgets::keepWithWindow(dialog, *mainWindow);
+    }
+}
+
+std::optional<QString> chosenPath(QFileDialog& dialog, const QString& fileInUse,
+                                  const QString& startFolder, QWidget* mainWindow) {
+    startIn(dialog, fileInUse, startFolder);
+    belongToMainWindow(dialog, mainWindow);
     ModalInputGate gate(dialog);
     const int result = dialog.exec();
     closeCompletionPopup(dialog);
@@ -59,15 +80,16 @@ std::optional<QString> chosenPath(QFileDialog& dialog, QString& previous) {
     if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
-    previous = dialog.selectedFiles().front();
-    return previous;
+    return dialog.selectedFiles().front();
 }
 
-void showBox(QMessageBox::Icon icon, const QString& title, const QString& text) {
-    // Without a parent the box is centred on the screen and blocks every window.
+void showBox(QMessageBox::Icon icon, const QString& title, const QString& text,
+             QWidget* mainWindow) {
+    // Without a parent widget the box is centred on the screen and blocks every window.
     QMessageBox box(icon, title, text, QMessageBox::Ok);
     // File names may hold "<", ">" and "&": the text is shown as it is, never as markup.
     box.setTextFormat(Qt::PlainText);
+    belongToMainWindow(box, mainWindow);
     ModalInputGate gate(box);
     box.exec();
     gate.close();
@@ -75,8 +97,13 @@ void showBox(QMessageBox::Icon icon, const QString& title, const QString& text) 
 
 }  // namespace
 
-QtUserDialogs::QtUserDialogs(const QString& title)
-    : title_(title), actions_(std::make_unique<OneBoxPerAction>()) {}
+QString startFolderOfThisRun() {
+    const QString current = QDir::currentPath();
+    return !current.isEmpty() && QFileInfo(current).isDir() ? current : QDir::homePath();
+}
+
+QtUserDialogs::QtUserDialogs(const QString& title, const QString& startFolder)
+    : title_(title), startFolder_(startFolder), actions_(std::make_unique<OneBoxPerAction>()) {}
 
 QtUserDialogs::~QtUserDialogs() = default;
 
@@ -95,25 +122,43 @@ QFileDialog& QtUserDialogs::Savedmg() {
 }
 
 std::optional<QString> QtUserDialogs::openPath() {
-    return chosenPath(opendmg(), lastOpened_);
+    return chosenPath(opendmg(), fileInUse_, startFolder_, mainWindow_);
 }
 
 std::optional<QString> QtUserDialogs::savePath() {
-    return chosenPath(Savedmg(), lastSaved_);
+    return chosenPath(Savedmg(), fileInUse_, startFolder_, mainWindow_);
+}
+
+void QtUserDialogs::fileInUse(const QString& path) {
+    fileInUse_ = path;
+}
+
+void QtUserDialogs::setMainWindow(QWidget* mainWindow) {
+    mainWindow_ = mainWindow;
 }
 
 void QtUserDialogs::message(const QString& text) {
     if (!actions_->takeTheBox()) {
         return;
     }
-    showBox(QMessageBox::NoIcon, title_, text);
+    showBox(QMessageBox::NoIcon, title_, text, mainWindow_);
 }
 
 void QtUserDialogs::errorBox(const QString& text) {
     if (!actions_->takeTheBox()) {
         return;
     }
-    showBox(QMessageBox::Critical, title_, text);
+    showBox(QMessageBox::Critical, title_, text, mainWindow_);
+}
+
+bool QtUserDialogs::waitWhileInUse(const QString& fileName,
+                                   const std::function<bool()>& stillInUse) {
+    // A question, as the file dialogs are: it is no box of the action's own.
+    FileInUseBox box(title_, fileName, stillInUse);
+    ModalInputGate gate(box);
+    const int result = box.exec();
+    gate.close();
+    return result == QDialog::Accepted;
 }
 
 }  // namespace dmg::ui

@@ -3,27 +3,39 @@
 #include <QString>
 #include <memory>
 
-#include "UserDialogs.h"
+#include "widgets/UserDialogs.h"
 
 class QFileDialog;
+class QWidget;
 
 namespace dmg::ui {
 
 class OneBoxPerAction;
 
-// The real dialogs. Both file dialogs live as long as this object from their first use on, so
-// that each one starts where it was left the last time; every message box is captioned with the
-// application title.
-// One user action shows at most one box.
-class QtUserDialogs : public UserDialogs {
+// The folder the editor was started from (its current folder at start-up, where a launcher
+// leaves the caller's), or the user's home when that folder is gone.
+QString startFolderOfThisRun();
+
+// The real dialogs. Both file dialogs start in the folder of the file last loaded or saved,
+// with its name; before any file, in the start folder. Every message box is captioned with the
+// application title. One user action shows at most one box.
+class QtUserDialogs : public widgets::UserDialogs {
   public:
-    explicit QtUserDialogs(const QString& title);
+    // startFolder: where the file dialogs start before any file; by default the folder the
+    // editor was started from, else the user's home.
+    explicit QtUserDialogs(const QString& title,
+                           const QString& startFolder = startFolderOfThisRun());
     ~QtUserDialogs() override;
 
     std::optional<QString> openPath() override;
     std::optional<QString> savePath() override;
+    void fileInUse(const QString& path) override;
     void message(const QString& text) override;
     void errorBox(const QString& text) override;
+    bool waitWhileInUse(const QString& fileName, const std::function<bool()>& stillInUse) override;
+
+    // The editor's main window, which every box and file dialog shown from now on belongs to.
+    void setMainWindow(QWidget* mainWindow);
 
     // The file-open and file-save dialogs of the main window, made when first asked for: a file
     // dialog reads its folder as it is made, work that start-up need not wait for.
@@ -33,10 +45,11 @@ class QtUserDialogs : public UserDialogs {
   private:
     std::unique_ptr<QFileDialog> opendmg_;
     std::unique_ptr<QFileDialog> Savedmg_;
+    QWidget* mainWindow_ = nullptr;
     QString title_;
-    // The paths each dialog returned last, offered again the next time it opens.
-    QString lastOpened_;
-    QString lastSaved_;
+    QString startFolder_;
+    // The file last loaded or saved, offered by both dialogs; empty before the first.
+    QString fileInUse_;
     std::unique_ptr<OneBoxPerAction> actions_;
 };
 

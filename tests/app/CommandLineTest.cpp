@@ -80,7 +80,9 @@ TEST(CommandLineTextTest, HelpNamesTheFileArgumentAndVersionTheVersion) {
     const CommandLine two = parseCommandLine({"dmgedit", "a", "b"}, "/");
     EXPECT_EQ(two.text, "only one FILE can be loaded, 2 given");
     const CommandLine qt = parseCommandLine({"dmgedit", "-platform", "xcb"}, "/");
-    EXPECT_EQ(qt.text, "Unknown option 'platform'.");
+    EXPECT_EQ(qt.text, "unknown option 'platform'");
+    EXPECT_EQ(app::refusalMessage(qt),
+              "dmgedit: unknown option 'platform'\nTry 'dmgedit --help' for more information.\n");
 }
 
 }  // namespace

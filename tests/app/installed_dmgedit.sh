@@ -4,7 +4,12 @@
 #   dmgedit FILE     FILE relative to that folder: the main window is titled with FILE's
 #                    absolute path and no box appears;
 #   dmgedit MISSING  the load command's plain message box appears, the same pixels as the box
-#                    the editor's dialogs show for "MISSING does not exist..".
+#                    the editor's dialogs show for "MISSING does not exist..";
+#   dmgedit          the grid shows the user's own row captions from $XDG_CONFIG_HOME/dmgedit
+#                    where they are, else the installed ones from the prefix's etc/dmgedit, read
+#                    at start-up and again on the load command;
+#   the file dialogs start in that folder before any file, and in the last file's after one: a
+#                    bare name typed into either names a file there.
 # Usage: installed_dmgedit.sh <cmake> <build folder> <demo damage file> <dmg_window_grab>
 #        <dmg_expected_box>
 # Exits 77 (skipped) when Xvfb or xdotool is missing.
@@ -102,4 +107,107 @@ cmp -s "$work/other-box.png" "$work/expected-box.png" &&
 cmp -s "$work/editor-box.png" "$work/expected-box.png" ||
     fail "the box does not read \"$here/missing.dat does not exist..\""
 echo "PASS: \"$here/missing.dat does not exist..\" in a box captioned with the title"
+
+# 3. The caption files. The user's own row captions, only in a configuration folder of the test's
+# own; the installed column captions stay as they are.
+XDG_CONFIG_HOME=$work/config
+export XDG_CONFIG_HOME
+system_rows="$prefix/etc/dmgedit/DM Row Headers.txt"
+user_rows="$XDG_CONFIG_HOME/dmgedit/DM Row Headers.txt"
+[ -f "$system_rows" ] || fail "no installed caption file $system_rows"
+mkdir -p "$XDG_CONFIG_HOME/dmgedit"
+cp "$system_rows" "$work/system-rows.txt"
+printf 'corner\nMy own first box\nMy own second box\n' >"$work/user-rows.txt"
+
+# caption_column <png>: the caption column (client x 24, y 116, 150 x 205) of the editor's
+# window as it shows now.
+caption_column() {
+    sleep 1  # painted
+    QT_QPA_PLATFORM=xcb "$grab" "$main" 24 116 150 205 "$1" || fail "no picture of the captions"
+}
+
+# start_plain <png>: starts the editor without a FILE and takes its caption column.
+start_plain() {
+    start_editor
+    main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Dmg editor / viewer$' |
+           head -n 1)
+    [ -n "$main" ] || fail "no main window; visible: $(visible_titles) $(cat "$work/editor.log")"
+    caption_column "$1"
+}
+
+cp "$work/user-rows.txt" "$user_rows"
+start_plain "$work/user.png"
+stop_editor
+rm "$user_rows"
+start_plain "$work/system.png"
+# The load command reads the captions anew before its dialog opens, which Escape then closes.
+cp "$work/user-rows.txt" "$user_rows"
+timeout 5 xdotool mousemove --window "$main" 528 28 click 1 || fail "could not click Load"
+sleep 1.5
+timeout 5 xdotool key Escape || fail "could not press Escape"
+caption_column "$work/reloaded.png"
+stop_editor
+rm "$user_rows"
+# The same captions installed as the system's own show the picture the user's did.
+cp "$work/user-rows.txt" "$system_rows"
+start_plain "$work/installed.png"
+stop_editor
+cp "$work/system-rows.txt" "$system_rows"
+
+cmp -s "$work/user.png" "$work/system.png" &&
+    fail "the user's own captions look like the installed ones"
+cmp -s "$work/user.png" "$work/installed.png" ||
+    fail "the grid does not show the user's own captions from \$XDG_CONFIG_HOME/dmgedit"
+cmp -s "$work/reloaded.png" "$work/user.png" ||
+    fail "the load command did not read the user's captions anew"
+echo "PASS: the user's own captions at start-up and on a load, else the installed ones"
+
+# 4. The file dialogs. run_dialog <x> <y> <name>: clicks the button at x, y of the main window's
+# client area, types name into the dialog that opens and presses Return.
+run_dialog() {
+    timeout 5 xdotool mousemove --window "$main" "$1" "$2" click 1 || fail "could not click"
+    sleep 1.5
+    timeout 10 xdotool type "$3" || fail "could not type"
+    timeout 5 xdotool key Return || fail "could not press Return"
+}
+# save_bare <name>: "Save XXdamage.dat" (448, 56, 161 x 25) with a bare name; closes the message.
+save_bare() {
+    run_dialog 528 68 "$1"
+    box=$(timeout 20 xdotool search --sync --onlyvisible --name "$box_title" | head -n 1)
+    [ -n "$box" ] || fail "no message after the save of $1: $(visible_titles)"
+    timeout 5 xdotool key Return || fail "could not close the message"
+    sleep 0.5
+}
+main_window() {
+    timeout 20 xdotool search --sync --onlyvisible --name "^$(regex_quote "$1")\$" | head -n 1
+}
+
+# Before any file, Save takes a bare name in the folder the editor was started from.
+start_editor
+main=$(main_window 'Dmg editor / viewer')
+[ -n "$main" ] || fail "no main window: $(cat "$work/editor.log")"
+save_bare 0Adamage.dat
+[ "$(wc -c <"$here/0Adamage.dat" 2>/dev/null)" = 2110 ] ||
+    fail "a bare name typed into Save did not land in $here: $(ls -A "$here")"
+stop_editor
+
+# Before any file, the open dialog takes a bare name from there too; after the load, Save starts
+# beside the loaded file.
+cp "$demo" "$here/my planes/1Bdamage.dat"
+cp "$demo" "$here/2Bdamage.dat"
+start_editor
+main=$(main_window 'Dmg editor / viewer')
+[ -n "$main" ] || fail "no main window: $(cat "$work/editor.log")"
+run_dialog 528 28 2Bdamage.dat
+main=$(main_window "Dmg editor / viewer $here/2Bdamage.dat")
+[ -n "$main" ] || fail "a bare name typed into the open dialog did not load $here/2Bdamage.dat: $(visible_titles)"
+stop_editor
+start_editor "my planes/1Bdamage.dat"
+main=$(main_window "Dmg editor / viewer $here/my planes/1Bdamage.dat")
+[ -n "$main" ] || fail "my planes/1Bdamage.dat did not load: $(visible_titles)"
+save_bare 3Bdamage.dat
+cmp -s "$here/my planes/3Bdamage.dat" "$demo" ||
+    fail "Save did not start beside the loaded file in $here/my planes"
+stop_editor
+echo "PASS: the file dialogs start in the start folder, then beside the last file"
 exit 0

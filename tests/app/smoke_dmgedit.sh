@@ -1,8 +1,9 @@
 #!/bin/sh
 # Starts the real editor in a virtual X server and drives it like a user: the main window
-# appears with its designed client size, "Plane list" brings up the aircraft list, the box
-# after a load of a short file shows its text on the screen, and a press below the grid's
-# last row keeps the selected cell, which "Change dmg" then scales alone.
+# appears with its designed client size and the project's icon, "Plane list" brings up the
+# aircraft list, the box after a load of a short file shows its text on the screen and belongs
+# to the main window, and a press below the grid's last row keeps the selected cell, which
+# "Change dmg" then scales alone.
 # Usage: smoke_dmgedit.sh <dmgedit> <folder with the caption files> <screen_region>
 # Exits 77 (skipped) when Xvfb or xdotool is missing.
 set -u
@@ -17,6 +18,7 @@ skip=77
 # Room for a window of 1280 x 900.
 screen=1600x1200x24
 . "$(dirname "$0")/virtual_display.sh"
+command -v xprop >/dev/null 2>&1 || { echo "xprop (x11-utils) not installed: skipped"; exit $skip; }
 
 mkdir "$work/run"
 cp "$captions/DM Row Headers.txt" "$captions/DM Column Headers.txt" "$work/run/" ||
@@ -31,6 +33,12 @@ main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Dmg editor / view
 geometry=$(timeout 5 xdotool getwindowgeometry "$main") || fail "no geometry for $main"
 echo "$geometry"
 echo "$geometry" | grep -q 'Geometry: 631x337' || fail "main window is not 631 x 337"
+icons=$(xprop -len 2000000 -id "$main" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
+echo "window icons: $icons"
+case $icons in
+    *"Icon (16 x 16)"*"Icon (256 x 256)"*) ;;
+    *) fail "the main window does not carry the project's icon in 16 to 256 pixels" ;;
+esac
 
 # The centre of "Plane list" (216, 56, 81 x 25) in the window's client area.
 timeout 5 xdotool mousemove --window "$main" 256 68 click 1 || fail "could not click"
@@ -84,6 +92,10 @@ sleep 1
 # The dialog's completion pop-up bears the same name; nothing of the dialog may stay shown.
 others=$(timeout 5 xdotool search --onlyvisible --name "^$box_title\$" | grep -vx "$box")
 [ -z "$others" ] || fail "windows of the closed file dialog stay on the screen: $others"
+# The box belongs to the main window, which the window system keeps it with.
+transient=$(xprop -id "$box" WM_TRANSIENT_FOR | sed -n 's/.*window id # //p')
+[ -n "$transient" ] && [ "$((transient))" = "$((main))" ] ||
+    fail "the box is transient for ${transient:-no window}, not for the main window $main"
 eval "$(timeout 5 xdotool getwindowgeometry --shell "$box")"
 seen=$(region "$X" "$Y" "$WIDTH" "$HEIGHT")
 echo "error box $box at $X,$Y ${WIDTH}x$HEIGHT on the screen: $seen"

@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 extern char** environ;
 
@@ -37,11 +39,14 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts) {
     return pointers;
 }
 
-// Starts the program (the built dmgtool, or a copy of it) with its standard output and error
-// opened on these paths.
+// Starts the program (the built dmgtool, or a copy of it), under the wrapper programs given
+// before it (found on the PATH), with its standard output and error opened on these paths.
 pid_t spawnTool(const std::vector<std::string>& args, const std::string& outPath,
-                const std::string& errPath, const std::string& program = DMGTOOL_PATH) {
-    std::vector<std::string> argvText = commandLine(program, args);
+                const std::string& errPath, const std::string& program = DMGTOOL_PATH,
+                const std::vector<std::string>& wrapper = {}) {
+    std::vector<std::string> argvText = wrapper;
+    const std::vector<std::string> command = commandLine(program, args);
+    argvText.insert(argvText.end(), command.begin(), command.end());
     std::vector<char*> argv = pointersTo(argvText);
 
     posix_spawn_file_actions_t actions;
@@ -64,8 +69,7 @@ pid_t spawnTool(const std::vector<std::string>& args, const std::string& outPath
     posix_spawnattr_setsigdefault(&attributes, &signals);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
-    const int spawned =
-        posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
@@ -152,10 +156,11 @@ int waitForStatus(pid_t pid) {
 
 // The streams go to files rather than pipes, so that large outputs cannot block the tool.
 ToolResult runCollecting(const std::vector<std::string>& args, const std::string* outputPath,
-                         const std::string& program = DMGTOOL_PATH) {
+                         const std::string& program = DMGTOOL_PATH,
+                         const std::vector<std::string>& wrapper = {}) {
     const TempFolder streams("dmgtool-streams");
     const pid_t pid = spawnTool(args, outputPath ? *outputPath : streams.path("out"),
-                                streams.path("err"), program);
+                                streams.path("err"), program, wrapper);
     ToolResult result;
     result.status = waitForStatus(pid);
     result.out = outputPath ? "" : streams.readText("out");
@@ -181,6 +186,11 @@ ToolResult RunTool(const std::vector<std::string>& args, const RunSettings& sett
 
 ToolResult RunProgram(const std::string& program, const std::vector<std::string>& args) {
     return runCollecting(args, nullptr, program);
+}
+
+ToolResult RunToolUnder(const std::vector<std::string>& wrapper,
+                        const std::vector<std::string>& args) {
+    return runCollecting(args, nullptr, DMGTOOL_PATH, wrapper);
 }
 
 ToolResult RunToolWritingTo(const std::vector<std::string>& args, const std::string& outputPath) {
@@ -209,8 +219,23 @@ ToolResult StartedTool::wait() {
     return result;
 }
 
+bool StillRunningAfterAMoment(const StartedTool& tool) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    // WNOWAIT leaves an ended tool to be reaped by its wait().
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(tool.pid()), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == 0;
+}
+
 std::string ImageBytes(const DamageImage& image) {
     return std::string(image.bytes.begin(), image.bytes.end());
+}
+
+DamageImage ImageWithCol13(float value) {
+    DamageImage image;
+    image.record(1).setByte(Field::inUse, 1);
+    image.record(1).setSingle(Field::col13, value);
+    return image;
 }
 
 DamageImage VariedImage() {

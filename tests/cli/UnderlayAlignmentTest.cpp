@@ -1,11 +1,13 @@
-// The demo file's boxes written as a mesh, read back as the underlay: in every view, at two
-// zooms, each outline pixel of the silhouette and the uncovered pixel beside it are the two
-// pixels of a box edge that the boxes' own picture draws there.
+// The demo file's boxes as a mesh, read back as the underlay: exported by dmgtool as glTF, and
+// written by the test as OBJ (Y up) and STL (Z up). In every view, at two zooms, each outline
+// pixel of the silhouette and the uncovered pixel beside it are the two pixels of a box edge
+// that the boxes' own picture draws there. (The export's point markers lie inside their boxes.)
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QString>
+#include <array>
 #include <bit>
 #include <fstream>
 #include <functional>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "ToolRun.h"
+#include "exchange/ModelAxes.h"
 #include "exchange/ValueText.h"
 #include "hitbox/Canvas.h"
 #include "hitbox/HitBoxDrawing.h"
@@ -63,12 +66,14 @@ std::string number(float value) {
     return exchange::singleText(std::bit_cast<std::uint32_t>(value));
 }
 
-// Wavefront OBJ is Y up: the model's (x, y, z) is written (x, z, -y).
+// Wavefront OBJ is Y up: the model's axes are turned as glTF's are.
 std::string objOf(const std::vector<BoxCorners>& boxes) {
     std::string text;
     for (const BoxCorners& box : boxes) {
         for (const ModelPoint& p : box.corner) {
-            text += "v " + number(p.x) + ' ' + number(p.z) + ' ' + number(-p.y) + '\n';
+            const std::array<float, 3> turned = exchange::gltfFromModel(std::array{p.x, p.y, p.z});
+            text +=
+                "v " + number(turned[0]) + ' ' + number(turned[1]) + ' ' + number(turned[2]) + '\n';
         }
     }
     for (std::size_t b = 0; b < boxes.size(); ++b) {
@@ -99,10 +104,26 @@ std::string stlOf(const std::vector<BoxCorners>& boxes) {
     return text + "endsolid boxes\n";
 }
 
+// Writes the mesh file from the damage file's boxes.
+using MeshMaker = std::function<void(const std::string& damageFile, const DamageImage& boxes,
+                                     const std::string& meshFile)>;
+
+MeshMaker written(std::string (*text)(const std::vector<BoxCorners>&)) {
+    return [text](const std::string&, const DamageImage& boxes, const std::string& meshFile) {
+        std::ofstream(meshFile, std::ios::binary) << text(boxesInUse(boxes));
+    };
+}
+
+// The boxes' own export, as a modder would take it into Blender and back.
+void exported(const std::string& damageFile, const DamageImage&, const std::string& meshFile) {
+    const ToolResult result = RunTool({"export", damageFile, "-o", meshFile});
+    ASSERT_EQ(result.status, 0) << result.err;
+}
+
 struct MeshFormat {
     const char* name;
     const char* file;
-    std::function<std::string(const std::vector<BoxCorners>&)> write;
+    MeshMaker make;
 };
 
 struct ViewCase {
@@ -119,7 +140,9 @@ void PrintTo(const ViewCase& view, std::ostream* out) {
 }
 
 constexpr ViewCase kViews[] = {{"Top", "top"}, {"Right", "right"}, {"Back", "back"}};
-const MeshFormat kFormats[] = {{"Obj", "demo.obj", objOf}, {"Stl", "demo.stl", stlOf}};
+const MeshFormat kFormats[] = {{"Glb", "demo.glb", exported},
+                               {"Obj", "demo.obj", written(objOf)},
+                               {"Stl", "demo.stl", written(stlOf)}};
 
 using AlignmentCase = std::tuple<MeshFormat, ViewCase, int>;
 
@@ -158,7 +181,7 @@ TEST_P(UnderlayAlignment, OutlineLiesOnTheBoxesEdges) {
     dir_.write("boxes.dat", boxes.bytes);
     dir_.write("bare.dat", bare.bytes);
     const MeshFormat& format = std::get<0>(GetParam());
-    dir_.write(format.file, format.write(boxesInUse(boxes)));
+    format.make(dir_.path("boxes.dat"), boxes, dir_.path(format.file));
 
     const QImage drawnBoxes = render(dir_.path("boxes.dat"), {});
     const QImage underlay = render(dir_.path("bare.dat"), {"--underlay", dir_.path(format.file)});

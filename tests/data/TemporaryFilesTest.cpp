@@ -1,5 +1,6 @@
 #include "data/TemporaryFiles.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -68,15 +69,16 @@ TEST_P(TerminatingSignal, RemovesTheRememberedFilesAndEndsTheProcessByTheSignal)
         if (started != watch) {
             _exit(kOtherWatch);
         }
-        rememberTemporaryFile(folder.path("remembered"));
-        rememberTemporaryFile(folder.path("forgotten"));
-        forgetTemporaryFile(folder.path("forgotten"));
+        const int dir = open(folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        rememberTemporaryFile(dir, "remembered");
+        rememberTemporaryFile(dir, "forgotten");
+        forgetTemporaryFile(dir, "forgotten");
         std::atomic<bool> stop{false};
         std::thread busy([&] {
             while (!stop) {
                 const TemporaryFilesHeld held;
-                rememberTemporaryFile(folder.path("churn"));
-                forgetTemporaryFile(folder.path("churn"));
+                rememberTemporaryFile(dir, "churn");
+                forgetTemporaryFile(dir, "churn");
             }
         });
         (void)!write(ready[1], "r", 1);

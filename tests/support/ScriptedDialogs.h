@@ -8,14 +8,14 @@
 #include <functional>
 #include <optional>
 
-#include "ui/UserDialogs.h"
+#include "widgets/UserDialogs.h"
 
 namespace dmg::test {
 
 // The dialogs of a test: each file dialog answers with the next scripted path (nullopt is a
 // cancel; a dialog that opens with nothing scripted fails the test and cancels), and every
 // plain message and error box text is recorded in order.
-class ScriptedDialogs : public ui::UserDialogs {
+class ScriptedDialogs : public widgets::UserDialogs {
   public:
     std::deque<std::optional<QString>> openPaths;
     std::deque<std::optional<QString>> savePaths;
@@ -23,8 +23,15 @@ class ScriptedDialogs : public ui::UserDialogs {
     std::function<void()> onOpen;
     std::function<void()> onError;
 
+    // Answers the box of a file in use by another program; it is told the file's name and may
+    // ask whether the file is still in use. Without it the box fails the test and cancels.
+    std::function<bool(const QString& fileName, const std::function<bool()>& stillInUse)>
+        onFileInUse;
+
     QStringList messages;
     QStringList errors;
+    // Every file the windows reported as loaded or saved, in order.
+    QStringList filesInUse;
 
     std::optional<QString> openPath() override {
         if (onOpen) {
@@ -33,12 +40,20 @@ class ScriptedDialogs : public ui::UserDialogs {
         return next(openPaths, "open");
     }
     std::optional<QString> savePath() override { return next(savePaths, "save"); }
+    void fileInUse(const QString& path) override { filesInUse << path; }
     void message(const QString& text) override { messages << text; }
     void errorBox(const QString& text) override {
         if (onError) {
             onError();
         }
         errors << text;
+    }
+    bool waitWhileInUse(const QString& fileName, const std::function<bool()>& stillInUse) override {
+        if (!onFileInUse) {
+            ADD_FAILURE() << "the box of a file in use opened with no answer scripted";
+            return false;
+        }
+        return onFileInUse(fileName, stillInUse);
     }
 
   private:

@@ -94,8 +94,32 @@ class FileDialogTest : public ::testing::TestWithParam<FileDialogKind> {
         return (dialogs.*GetParam().run)();
     }
 
+    // What the dialog shows as it opens: its folder and its name field, and what is selected.
+    struct Shown {
+        QString folder;
+        QString name;
+        QString selected;
+    };
+    // Runs the dialog, notes what it shows, then puts text into its name field and presses
+    // Return. One key typed over the selection replaces it; the rest goes in at once (see above).
+    std::optional<QString> lookAndType(Shown& shown, const QString& text) {
+        whenOpen<QFileDialog>([this, &shown, text](QFileDialog& dialog) {
+            QLineEdit* edit = nameEdit(dialog);
+            if (edit == nullptr) {
+                dialog.reject();
+                return;
+            }
+            shown = {dialog.directory().absolutePath(), edit->text(), edit->selectedText()};
+            QTest::keyClick(edit, text.front().toLatin1());
+            edit->insert(text.mid(1));
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        return (dialogs.*GetParam().run)();
+    }
+
     dmg::test::TempFolder folder;
-    QtUserDialogs dialogs{"Dmgedit"};
+    dmg::test::TempFolder elsewhere;
+    QtUserDialogs dialogs{"Dmgedit", qtPath(folder.path())};
 };
 
 TEST_P(FileDialogTest, TheFilterReadsItsDescriptionAlone) {
@@ -112,10 +136,44 @@ TEST_P(FileDialogTest, TheFilterReadsItsDescriptionAlone) {
     EXPECT_EQ(entries, QStringList{"XXdamage.dat"});
 }
 
-TEST_P(FileDialogTest, TheNextRunShowsThePreviousNameSelectedSoTypingReplacesIt) {
+TEST_P(FileDialogTest, BeforeAnyFileItStartsInTheStartFolderWithNoName) {
+    Shown shown;
+    EXPECT_EQ(lookAndType(shown, "05damage.dat"), qtPath(folder.path("05damage.dat")));
+    EXPECT_EQ(shown.folder, qtPath(folder.path()));
+    EXPECT_EQ(shown.name, "");
+    // A name chosen but never loaded or saved moves nothing.
+    EXPECT_EQ(lookAndType(shown, "06damage.dat"), qtPath(folder.path("06damage.dat")));
+    EXPECT_EQ(shown.folder, qtPath(folder.path()));
+    EXPECT_EQ(shown.name, "");
+}
+
+TEST_P(FileDialogTest, AFileInUseTakesBothDialogsToItsFolderWithItsNameSelected) {
+    elsewhere.write("1Fdamage.dat", std::string(2110, '\0'));
+    dialogs.fileInUse(qtPath(elsewhere.path("1Fdamage.dat")));
+    for (auto run : {&QtUserDialogs::openPath, &QtUserDialogs::savePath}) {
+        Shown shown;
+        whenOpen<QFileDialog>([this, &shown](QFileDialog& dialog) {
+            if (QLineEdit* edit = nameEdit(dialog)) {
+                shown = {dialog.directory().absolutePath(), edit->text(), edit->selectedText()};
+            }
+            dialog.reject();
+        });
+        (dialogs.*run)();
+        EXPECT_EQ(shown.folder, qtPath(elsewhere.path()));
+        EXPECT_EQ(shown.name, "1Fdamage.dat");
+        EXPECT_EQ(shown.selected, "1Fdamage.dat");
+    }
+    // A bare name typed over it names a file in that folder.
+    Shown shown;
+    EXPECT_EQ(lookAndType(shown, "2Adamage.dat"), qtPath(elsewhere.path("2Adamage.dat")));
+}
+
+TEST_P(FileDialogTest, TheNextRunShowsTheFileInUseSelectedSoTypingReplacesIt) {
     folder.write("00damage.dat", std::string(2110, '\0'));
     const QString first = qtPath(folder.path("00damage.dat"));
     ASSERT_EQ(typeAndReturn(first), first);
+    // As the main window does once the file has been loaded or saved.
+    dialogs.fileInUse(first);
 
     QString shownName;
     QString selectedName;

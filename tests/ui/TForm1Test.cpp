@@ -17,8 +17,8 @@
 namespace dmg::test {
 namespace {
 
+using dmg::CellBlock;
 using dmg::Field;
-using ui::GridRect;
 using ui::TForm1;
 
 constexpr std::uint32_t kSignallingNaN = 0x7F800001;
@@ -87,7 +87,7 @@ class MainWindowTest : public ::testing::Test {
         QTest::mouseClick(form->viewdmg, Qt::LeftButton);
     }
 
-    void selectBlock(GridRect block) {
+    void selectBlock(CellBlock block) {
         const QAbstractItemModel& model = *form->dmgdat->model();
         form->dmgdat->selectionModel()->select(
             QItemSelection(model.index(block.top - 1, block.left - 1),
@@ -194,6 +194,7 @@ TEST_F(MainWindowTest, AMissingFileIsReportedWithItsFullPath) {
     EXPECT_EQ(dialogs.messages, QStringList{path + " does not exist.."});
     EXPECT_EQ(form->windowTitle(), "Dmg editor / viewer");
     EXPECT_EQ(form->dmgdat->cell(1, 1), "");
+    EXPECT_EQ(dialogs.filesInUse, QStringList{}) << "the file dialogs stay where they were";
 }
 
 TEST_F(MainWindowTest, LoadFillsTheGridKeepsTheImageAndNamesTheFile) {
@@ -206,6 +207,7 @@ TEST_F(MainWindowTest, LoadFillsTheGridKeepsTheImageAndNamesTheFile) {
     EXPECT_EQ(form->dmgdat->cell(13, 2), numberText(10));
     EXPECT_EQ(form->dmgdat->cell(1, 2), "   2");
     EXPECT_EQ(form->windowTitle(), "Dmg editor / viewer " + path);
+    EXPECT_EQ(dialogs.filesInUse, QStringList{path}) << "the file dialogs start beside it";
 }
 
 TEST_F(MainWindowTest, ASignallingNaNEndsTheLoadBeforeTheImageIsKept) {
@@ -219,6 +221,7 @@ TEST_F(MainWindowTest, ASignallingNaNEndsTheLoadBeforeTheImageIsKept) {
     EXPECT_EQ(document.working(), broken);
     EXPECT_EQ(document.loaded(), sampleImage());
     EXPECT_EQ(form->windowTitle(), "Dmg editor / viewer " + qtPath(files.path("00damage.dat")));
+    EXPECT_EQ(dialogs.filesInUse, QStringList{qtPath(files.path("00damage.dat"))});
 }
 
 TEST_F(MainWindowTest, ChangeScalesTheFourColumnsOfRecordsInUse) {
@@ -301,6 +304,7 @@ TEST_F(MainWindowTest, SaveBeforeAnyLoadWritesZeroBytes) {
     QTest::mouseClick(form->savedat, Qt::LeftButton);
     EXPECT_EQ(QByteArray::fromStdString(files.readText("00damage.dat")), QByteArray(2110, '\0'));
     EXPECT_EQ(dialogs.messages, QStringList{path + " saved..."});
+    EXPECT_EQ(dialogs.filesInUse, QStringList{path});
 }
 
 TEST_F(MainWindowTest, SaveThenResetReturnsToTheLoadedNotTheSavedState) {
@@ -328,6 +332,7 @@ TEST_F(MainWindowTest, ACancelledSaveWritesNothing) {
     QTest::mouseClick(form->savedat, Qt::LeftButton);
     EXPECT_EQ(dialogs.messages, QStringList{"Save cancelled..."});
     EXPECT_TRUE(files.entries().empty());
+    EXPECT_EQ(dialogs.filesInUse, QStringList{});
 }
 
 TEST_F(MainWindowTest, HitBoxesRunsTheViewerHook) {

@@ -2,10 +2,10 @@
 
 #include <QFont>
 
-namespace dmg::ui {
+namespace dmg::widgets {
 
 // The font of every window: "MS Sans Serif" at 8 points, which fontconfig substitutes where
 // the face is missing.
 QFont windowFont();
 
-}  // namespace dmg::ui
+}  // namespace dmg::widgets

@@ -5,7 +5,7 @@
 
 #include "UserDialogs.h"
 
-namespace dmg::ui {
+namespace dmg::widgets {
 
 // The text of the standard error box: the message, and a full stop after it when its last
 // character has a higher character code than "." (so "File not found" gets one, a message
@@ -22,4 +22,4 @@ void runGuarded(UserDialogs& dialogs, Window* window, void (Window::*handler)())
     runGuarded(dialogs, [window, handler] { (window->*handler)(); });
 }
 
-}  // namespace dmg::ui
+}  // namespace dmg::widgets

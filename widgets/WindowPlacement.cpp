@@ -3,8 +3,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
-namespace dmg::ui {
+namespace dmg::widgets {
 
 void placeInTheMiddleOfTheScreen(QWidget& window) {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -14,4 +15,10 @@ void placeInTheMiddleOfTheScreen(QWidget& window) {
     }
 }
 
-}  // namespace dmg::ui
+void keepWithWindow(QWidget& window, QWidget& mainWindow) {
+    window.winId();
+    mainWindow.winId();
+    window.windowHandle()->setTransientParent(mainWindow.windowHandle());
+}
+
+}  // namespace dmg::widgets

@@ -1,4 +1,4 @@
-#include "ui/ErrorGuard.h"
+#include "widgets/ErrorGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 namespace dmg::test {
 namespace {
 
-using ui::errorBoxText;
-using ui::runGuarded;
+using widgets::errorBoxText;
+using widgets::runGuarded;
 
 struct FullStopCase {
     const char* message;

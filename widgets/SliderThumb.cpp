@@ -6,7 +6,7 @@
 #include <QSlider>
 #include <QStyleFactory>
 
-namespace dmg::ui {
+namespace dmg::widgets {
 
 namespace {
 
@@ -44,4 +44,4 @@ void useTwentyPixelThumb(QSlider& slider) {
     slider.setStyle(thumbLengthStyle());
 }
 
-}  // namespace dmg::ui
+}  // namespace dmg::widgets

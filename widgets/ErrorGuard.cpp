@@ -5,7 +5,7 @@
 
 #include "data/Error.h"
 
-namespace dmg::ui {
+namespace dmg::widgets {
 
 std::string errorBoxText(const std::string& message) {
     // Compared as unsigned bytes: a message ending in a non-ASCII character gets a stop too.
@@ -25,4 +25,4 @@ void runGuarded(UserDialogs& dialogs, const std::function<void()>& handler) {
     }
 }
 
-}  // namespace dmg::ui
+}  // namespace dmg::widgets

@@ -2,9 +2,9 @@
 
 class QSlider;
 
-namespace dmg::ui {
+namespace dmg::widgets {
 
 // Gives the slider a thumb 20 pixels long, drawn in the application style's own look.
 void useTwentyPixelThumb(QSlider& slider);
 
-}  // namespace dmg::ui
+}  // namespace dmg::widgets

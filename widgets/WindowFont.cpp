@@ -1,9 +1,9 @@
 #include "WindowFont.h"
 
-namespace dmg::ui {
+namespace dmg::widgets {
 
 QFont windowFont() {
     return QFont(QStringLiteral("MS Sans Serif"), 8);
 }
 
-}  // namespace dmg::ui
+}  // namespace dmg::widgets
