@@ -101,14 +101,14 @@ std::optional<std::string> fileBytes(const std::string& path, std::size_t limit)
         throw Error(fileErrorMessage(opened.error, FileAccess::Reading));
     }
     OpenFile file(files, static_cast<int>(opened.value));
-    const FileResult size = files.sizeOf(file.fd());
-    if (size.error != 0) {
-        throw Error(fileErrorMessage(size.error, FileAccess::Reading));
+    const FileStatus status = files.statusOf(file.fd());
+    if (status.error != 0) {
+        throw Error(fileErrorMessage(status.error, FileAccess::Reading));
     }
-    if (static_cast<std::uint64_t>(size.value) > limit) {
+    if (static_cast<std::uint64_t>(status.size) > limit) {
         return std::nullopt;
     }
-    std::string bytes(static_cast<std::size_t>(size.value), '\0');
+    std::string bytes(static_cast<std::size_t>(status.size), '\0');
     const ReadOutcome read = readUpTo(
         files, file.fd(), std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()));
     if (read.error != 0) {
