@@ -1,3 +1,4 @@
+// TForm1, the main window "Dmg editor / viewer" (Form1).
 #pragma once
 
 #include <QWidget>
@@ -33,14 +34,14 @@ class TForm1 : public QWidget, public editing::ImageViews {
     // The window "Plane list" brings up.
     void setAircraftList(QWidget* form2);
 
-    void FormCreate();
-    void percbarChange();
-    void viewdmgClick();
-    void savedatClick();
-    void resetbutClick();
-    void chgdmgAmountClick();
-    void plnlistClick();
-    void disphbClick();
+    void FormCreate();         // the window's creation: captions from the current folder
+    void percbarChange();      // the slider moved: the label shows the percentage
+    void viewdmgClick();       // "Load  XXdamage.dat file": the load command
+    void savedatClick();       // "Save XXdamage.dat": the save command
+    void resetbutClick();      // "Reset": the loaded image back, slider at 100
+    void chgdmgAmountClick();  // "Change dmg": the percentage command on the selected block
+    void plnlistClick();       // "Plane list": shows the aircraft list
+    void disphbClick();        // "Hit Boxes": shows the viewer and draws it
     // The load command with fileName, a full path, in place of the open dialog's answer: how the
     // command line's FILE and a dropped file are loaded.
     void loadFile(const QString& fileName);
@@ -52,15 +53,15 @@ class TForm1 : public QWidget, public editing::ImageViews {
     void rewriteCells(std::span<const dmg::RecordField> fields) override;
     void drawShownViewer() override;
 
-    QLabel* percind;
-    QSlider* percbar;
-    QPushButton* apply;
-    QPushButton* viewdmg;
-    DamageGrid* dmgdat;
-    QPushButton* BitBtn1;
-    QPushButton* savedat;
-    QPushButton* plnlist;
-    QPushButton* disphb;
+    QLabel* percind;       // "percentage of change:" and the slider's position
+    QSlider* percbar;      // the percentage, 1 to 400
+    QPushButton* apply;    // "Change dmg"
+    QPushButton* viewdmg;  // "Load  XXdamage.dat file"
+    DamageGrid* dmgdat;    // the damage grid, one row per record
+    QPushButton* BitBtn1;  // "Reset"
+    QPushButton* savedat;  // "Save XXdamage.dat"
+    QPushButton* plnlist;  // "Plane list"
+    QPushButton* disphb;   // "Hit Boxes"
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
