@@ -5,15 +5,15 @@
 #include <QTimer>
 
 #include "FileDrop.h"
-#include "ui/ErrorGuard.h"
-#include "ui/WindowPlacement.h"
+#include "widgets/ErrorGuard.h"
+#include "widgets/WindowPlacement.h"
 
 using dmg::hitbox::Thbox;
-using dmg::ui::placeInTheMiddleOfTheScreen;
-using dmg::ui::runGuarded;
 using dmg::ui::TForm1;
 using dmg::ui::TForm2;
-using dmg::ui::UserDialogs;
+using dmg::widgets::placeInTheMiddleOfTheScreen;
+using dmg::widgets::runGuarded;
+using dmg::widgets::UserDialogs;
 
 namespace dmg::app {
 
@@ -23,7 +23,7 @@ namespace {
 // system keeps it with the main window, on Wayland as on X.
 void makeSideWindow(QWidget& window, QWidget& mainWindow) {
     window.setAttribute(Qt::WA_QuitOnClose, false);
-    dmg::ui::keepWithWindow(window, mainWindow);
+    dmg::widgets::keepWithWindow(window, mainWindow);
 }
 
 }  // namespace
@@ -34,26 +34,31 @@ EditorWindows createMainWindow(dmg::DamageDocument& document, UserDialogs& dialo
     return windows;
 }
 
-void createSideWindows(EditorWindows& windows, dmg::DamageDocument& document,
-                       UserDialogs& dialogs) {
+void createSideWindows(EditorWindows& windows, UserDialogs& dialogs) {
     runGuarded(dialogs, [&] {
         windows.Form2 = std::make_unique<TForm2>();
         makeSideWindow(*windows.Form2, *windows.Form1);
         windows.Form1->setAircraftList(windows.Form2.get());
     });
     runGuarded(dialogs, [&] {
-        auto viewer = std::make_unique<Thbox>(document, *windows.Form1->dmgdat, dialogs);
+        windows.gridLink = std::make_unique<MainWindowGridLink>(*windows.Form1);
+        auto viewer = std::make_unique<Thbox>(windows.Form1->editor(), *windows.gridLink, dialogs);
         Thbox* hbox = viewer.get();
         windows.hbox = std::move(viewer);
         makeSideWindow(*windows.hbox, *windows.Form1);
-        windows.Form1->setHitBoxViewer([hbox] { hbox->showAndDraw(); });
+        windows.Form1->setHitBoxViewer([hbox] { hbox->showAndDraw(); },
+                                       [hbox] {
+                                           if (hbox->isVisible()) {
+                                               hbox->drawitClick();
+                                           }
+                                       });
     });
 }
 
 EditorWindows createEditorWindows(dmg::DamageDocument& document, UserDialogs& dialogs) {
     EditorWindows windows = createMainWindow(document, dialogs);
     if (windows.Form1) {
-        createSideWindows(windows, document, dialogs);
+        createSideWindows(windows, dialogs);
     }
     return windows;
 }
@@ -71,7 +76,7 @@ EditorWindows startEditorWindows(dmg::DamageDocument& document, UserDialogs& dia
     showMainWindow(*windows.Form1);
     // Hands the window to the window system now rather than when the message loop first waits.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    createSideWindows(windows, document, dialogs);
+    createSideWindows(windows, dialogs);
     return windows;
 }
 

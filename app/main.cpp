@@ -10,6 +10,7 @@
 #include "DisplayOpening.h"
 #include "EditorWindows.h"
 #include "data/DamageDocument.h"
+#include "data/OutOfMemory.h"
 #include "data/TemporaryFiles.h"
 #include "text/AppDir.h"
 #include "ui/QtUserDialogs.h"
@@ -39,6 +40,13 @@ QStringList argumentsOf(int argc, char** argv) {
     return arguments;
 }
 
+// Before any library's start-up code, which allocates too.
+void reportOutOfMemoryFirstOfAll(int, char**, char**) {
+    dmg::reportUncaughtOutOfMemory("dmgedit");
+}
+[[gnu::section(".preinit_array"),
+  gnu::used]] void (*firstOfAll)(int, char**, char**) = reportOutOfMemoryFirstOfAll;
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,7 +71,9 @@ int main(int argc, char** argv) {
     }
 
     // Before Qt starts any thread: a terminating signal then removes a save's temporary file.
-    dmg::removeTemporaryFilesOnSignals();
+    if (dmg::removeTemporaryFilesOnSignals() == dmg::SignalWatch::InSignalHandler) {
+        std::fprintf(stderr, "dmgedit: %s\n", dmg::kSignalHandlerNote);
+    }
 
     // Qt sees only the program's name, so that no argument is ever taken as one of its options.
     int qtArgc = 1;

@@ -3,17 +3,19 @@
 #include <map>
 #include <optional>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "data/Error.h"
+
 namespace dmg::cli {
 
-// A fault in how the tool was called: reported in one line, exit status 2.
-class UsageError : public std::runtime_error {
+// A fault in how the tool was called rather than in a file: reported in one line that points to
+// --help, with exit status 2 where other errors have the command's own.
+class UsageError : public Error {
   public:
-    explicit UsageError(const std::string& message) : std::runtime_error(message) {}
+    explicit UsageError(const std::string& message) : Error(message) {}
 };
 
 struct KnownOption {
@@ -40,8 +42,8 @@ class Arguments {
     std::vector<std::string> positionals_;
 };
 
-// A whole number from lowest to highest, written in decimal digits with an optional "-".
-// Throws UsageError naming what the number is for.
+// A whole number from lowest to highest, written in decimal digits alone: a sign ("-0", "+1")
+// makes it a number outside the range. Throws UsageError naming what the number is for.
 int parseNumberArgument(std::string_view text, int lowest, int highest, std::string_view what);
 
 struct NumberRange {

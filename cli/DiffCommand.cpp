@@ -25,8 +25,9 @@ std::vector<std::string> diffLines(const DamageImage& a, const DamageImage& b) {
             const std::string textB = dumpFieldText(recordB, column);
             // Every bit pattern has its own dump text, so equal texts mean equal bytes.
             if (textA != textB) {
-                lines.push_back("record " + std::to_string(n) + " " + kFieldTable[column - 1].name +
-                                ": " + textA + " -> " + textB);
+                lines.push_back("record " + std::to_string(n) + " " +
+                                fieldInfo(fieldAtColumn(column)).name + ": " + textA + " -> " +
+                                textB);
             }
         }
     }

@@ -4,6 +4,10 @@
 #include <exception>
 #include <string_view>
 
+#include "data/Error.h"
+#include "exchange/ValueText.h"
+#include "data/Save.h"
+
 namespace dmg::cli {
 
 namespace {
@@ -13,23 +17,26 @@ constexpr std::string_view kToolName = "dmgtool";
 void printHelp(std::span<const Command* const> commands, std::ostream& out) {
     out << "Usage: dmgtool COMMAND [ARGUMENTS]\n"
            "       dmgtool --help | --version\n"
-           "Reads, compares, scales and draws 2110-byte damage files.\n\n"
+           "Reads, compares, scales and draws 2110-byte damage files, and exchanges their hit\n"
+           "boxes with 3-D tools as glTF.\n\n"
            "Commands:\n";
     for (const Command* command : commands) {
         out << "  " << command->name << ' ' << command->synopsis << "\n      " << command->summary
             << '\n';
     }
-    out << "\nExit status: 0 done, 1 an error, 2 a usage error; diff exits 0 when the files\n"
-           "are equal, 1 when they differ and 2 on any error.\n";
+    out << "\nscale, import and render wait while another program holds the lock of a file\n"
+           "they write, as long as it takes or at most --wait SECONDS (0: not at all).\n"
+           "\nExit status: 0 done, 1 an error, 2 a usage error, 3 saved but a folder could\n"
+           "not be flushed; diff exits 0 when the files are equal, 1 when they differ and 2\n"
+           "on any error.\n";
 }
 
-// Each message stays one line of plain text whatever a file name or a cell holds.
+exchange::Charset messageCharset = exchange::Charset::Ascii;
+
+// Each message stays one line of plain text that steers no terminal, whatever a file name or a
+// cell holds.
 std::string oneLine(std::string_view text) {
-    std::string line(text);
-    std::replace_if(
-        line.begin(), line.end(),
-        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }, '?');
-    return line;
+    return exchange::printableText(text, messageCharset);
 }
 
 int reportUsageError(std::string_view message, std::ostream& err) {
@@ -56,8 +63,11 @@ int runCommand(const Command& command, std::span<const std::string> args, std::o
         return outputFailed(out, err) ? command.errorStatus : status;
     } catch (const UsageError& fault) {
         return reportUsageError(std::string(command.name) + ": " + fault.what(), err);
-    } catch (const std::exception& fault) {
+    } catch (const NotFlushedError& fault) {
         printMessage(err, fault.what());
+        return kExitNotFlushed;
+    } catch (const std::exception& fault) {
+        printMessage(err, errorMessage(fault));
         return command.errorStatus;
     }
 }
@@ -102,6 +112,10 @@ int runDmgtool(std::span<const std::string> args, std::span<const Command* const
         return reportUsageError("unknown command \"" + args.front() + "\"", err);
     }
     return runCommand(*command, args.subspan(1), out, err);
+}
+
+void showMessagesIn(exchange::Charset charset) {
+    messageCharset = charset;
 }
 
 void printMessage(std::ostream& err, std::string_view message) {

@@ -1,15 +1,16 @@
 #include "FileIdentity.h"
 
-#include <sys/stat.h>
+#include "Arguments.h"
+#include "data/PosixFileSystem.h"
 
 namespace dmg::cli {
 
 std::optional<FileIdentity> identityOf(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
+    const FileStatus status = posixFileSystem().status(path);
+    if (status.error != 0) {
         return std::nullopt;
     }
-    return FileIdentity{info.st_dev, info.st_ino};
+    return status.identity;
 }
 
 bool nameTheSameFile(const std::string& a, const std::string& b) {
@@ -22,6 +23,14 @@ bool nameTheSameFile(const std::string& a, const std::string& b) {
         return *identityA == *identityB;
     }
     return false;
+}
+
+void refuseOutputThatIsAnInput(const std::string& output, std::span<const std::string> inputs) {
+    for (const std::string& input : inputs) {
+        if (nameTheSameFile(output, input)) {
+            throw UsageError(output + " names the same file as " + input + ", which would be lost");
+        }
+    }
 }
 
 }  // namespace dmg::cli

@@ -1,17 +1,21 @@
 #include "RenderCommand.h"
 
-#include <sys/stat.h>
-
 #include <QBuffer>
 #include <QByteArray>
-#include <QSaveFile>
-#include <QString>
-#include <cerrno>
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "DamageFiles.h"
+#include "FileIdentity.h"
+#include "LockWaitOption.h"
+#include "OutputFile.h"
 #include "data/Error.h"
-#include "data/FileError.h"
-#include "data/PosixFileSystem.h"
+#include "exchange/MeshPlacementText.h"
+#include "exchange/MeshReading.h"
+#include "exchange/ValueText.h"
 #include "hitbox/Canvas.h"
 #include "hitbox/HitBoxDrawing.h"
 
@@ -23,7 +27,9 @@ namespace {
 constexpr int kLargestSide = 4096;
 
 constexpr KnownOption kRenderOptions[] = {
-    {"--view", true}, {"--zoom", true}, {"--size", true}, {"-o", true}};
+    {"--view", true},     {"--zoom", true},        {"--size", true},
+    {"-o", true},         kWaitOption,             {"--underlay", true},
+    {"--underlay-up", true}, {"--underlay-scale", true}};
 
 hitbox::HitBoxView parseView(const std::string& text) {
     if (text == "top") {
@@ -61,56 +67,86 @@ RenderRequest readRequest(const Arguments& args) {
     return request;
 }
 
-// The name that sends the picture to standard output.
-constexpr std::string_view kStandardOutput = "-";
-
-// The rename at the end of the save would put a regular file in the place of a device, a FIFO
-// or a folder that the name (after its links) stands for; as the damage file's save does, only
-// a regular file or a name still free is written.
-void refuseAnythingButAFile(const std::string& path) {
-    const FileStatus status = posixFileSystem().status(path);
-    if (status.error == ENOENT || (status.error == 0 && S_ISREG(status.mode))) {
-        return;
+// The mesh file and how its axes become the model's, when one is asked for.
+std::optional<std::string> readUnderlayRequest(const Arguments& args,
+                                               exchange::MeshPlacement& placement) {
+    const auto mesh = args.value("--underlay");
+    for (const char* option : {"--underlay-up", "--underlay-scale"}) {
+        if (args.has(option) && !mesh) {
+            throw UsageError(std::string(option) + " needs --underlay");
+        }
     }
-    const int error = status.error != 0 ? status.error : EACCES;
-    throw Error(path + ": " + fileErrorMessage(error, FileAccess::Writing));
+    try {
+        if (const auto up = args.value("--underlay-up")) {
+            placement.up = exchange::parseUpAxis(*up);
+        }
+    } catch (const exchange::ValueError& fault) {
+        throw UsageError(std::string("--underlay-up ") + fault.what());
+    }
+    try {
+        if (const auto scale = args.value("--underlay-scale")) {
+            placement.scale = exchange::parseMeshScale(*scale);
+        }
+    } catch (const exchange::ValueError& fault) {
+        throw UsageError(std::string("--underlay-scale ") + fault.what());
+    }
+    return mesh;
 }
 
-// Through a temporary file renamed at the end, so that a failed write leaves no broken picture.
-void savePng(const QImage& picture, const std::string& path) {
-    refuseAnythingButAFile(path);
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit()) {
-        throw Error("cannot write " + path + ": " + file.errorString().toStdString());
-    }
-}
-
-// Encoded whole first, so that a picture that cannot be encoded writes nothing.
-void writePng(const QImage& picture, std::ostream& out) {
+// The picture as PNG bytes, encoded whole in memory, so that a picture that cannot be encoded
+// writes nothing.
+QByteArray encodedPng(const QImage& picture) {
     QByteArray png;
     QBuffer buffer(&png);
     if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG")) {
         throw Error("cannot encode the picture as PNG");
     }
+    return png;
+}
+
+void savePng(const QImage& picture, const std::string& path, const LockWait& wait) {
+    const QByteArray png = encodedPng(picture);
+    writeOutputFile(path, std::string_view(png.constData(), static_cast<std::size_t>(png.size())),
+                    wait);
+}
+
+void writePng(const QImage& picture, std::ostream& out) {
+    const QByteArray png = encodedPng(picture);
     out.write(png.constData(), png.size());
 }
 
-int runRender(const Arguments& args, std::ostream& out, std::ostream&) {
+int runRender(const Arguments& args, std::ostream& out, std::ostream& err) {
     const RenderRequest request = readRequest(args);
+    exchange::MeshPlacement placement;
+    const std::optional<std::string> mesh = readUnderlayRequest(args, placement);
+    const LockWait wait = lockWaitFrom(args, err);
     const std::string outPath = args.required("-o");
     args.requirePositionals(1, "one FILE");
-    const QImage picture = renderPicture(loadDamageFile(args.positionals()[0]), request);
+    if (outPath != kStandardOutput) {
+        std::vector<std::string> inputs = args.positionals();
+        if (mesh) {
+            inputs.push_back(*mesh);
+        }
+        refuseOutputThatIsAnInput(outPath, inputs);
+    }
+    const DamageImage image = loadDamageFile(args.positionals()[0]);
+    std::optional<hitbox::Underlay> underlay;
+    if (mesh) {
+        underlay.emplace(exchange::readMesh(*mesh, placement));
+    }
+    const QImage picture = renderPicture(image, request, underlay ? &*underlay : nullptr);
     if (outPath == kStandardOutput) {
         writePng(picture, out);
     } else {
-        savePng(picture, outPath);
+        savePng(picture, outPath, wait);
     }
     return kExitSuccess;
 }
 
 }  // namespace
 
-QImage renderPicture(const DamageImage& image, const RenderRequest& request) {
+QImage renderPicture(const DamageImage& image, const RenderRequest& request,
+                     hitbox::Underlay* underlay) {
     QImage picture(request.width, request.height, QImage::Format_RGB32);
     picture.fill(Qt::black);
     hitbox::CanvasState pen;
@@ -120,16 +156,22 @@ QImage renderPicture(const DamageImage& image, const RenderRequest& request) {
     {
         // The canvas paints until it is gone; only then is the picture complete.
         hitbox::Canvas canvas(picture, pen);
-        hitbox::drawPicture(canvas, image, state, {request.width, request.height}, request.height);
+        hitbox::drawPicture(canvas, image, state, {request.width, request.height}, request.height,
+                            underlay);
     }
     return picture;
 }
 
 const Command& RenderCommand() {
     static const Command command{
-        "render", "FILE [--view top|right|back] [--zoom N] [--size WxH] -o OUT.png|-",
+        "render",
+        "FILE [--view top|right|back] [--zoom N] [--size WxH]\n"
+        "      [--underlay MESH [--underlay-up y|z] [--underlay-scale S]] -o OUT.png|-\n"
+        "      [--wait SECONDS]",
         "The hit-box viewer's picture as a PNG (to standard output for -o -); top, zoom 35\n"
-        "      (1 to 150), 500x500 by default.",
+        "      (1 to 150), 500x500 by default. --underlay draws a mesh file (glTF, OBJ, STL,\n"
+        "      PLY, FBX, Collada, 3DS ...) under the boxes: Y up but STL and PLY Z up unless\n"
+        "      --underlay-up says otherwise, its units times S (0.01 for centimetres).",
         kRenderOptions, runRender};
     return command;
 }

@@ -5,6 +5,7 @@
 
 #include "Command.h"
 #include "data/DamageImage.h"
+#include "hitbox/Underlay.h"
 #include "hitbox/ViewerState.h"
 
 namespace dmg::cli {
@@ -17,8 +18,10 @@ struct RenderRequest {
 };
 
 // The viewer's picture of the image at that client size, drawn by the viewer's own code with
-// the window height taken as the client height. A drawing error throws its text.
-QImage renderPicture(const DamageImage& image, const RenderRequest& request);
+// the window height taken as the client height, over the underlay if one is given. A drawing
+// error throws its text.
+QImage renderPicture(const DamageImage& image, const RenderRequest& request,
+                     hitbox::Underlay* underlay = nullptr);
 
 const Command& RenderCommand();
 

@@ -10,8 +10,10 @@
 #include "Command.h"
 #include "DamageFiles.h"
 #include "FileIdentity.h"
+#include "LockWaitOption.h"
 #include "data/DamageDocument.h"
 #include "data/Error.h"
+#include "data/FileSystem.h"
 #include "data/PosixFileSystem.h"
 #include "data/SaveBatch.h"
 #include "data/UpdateLock.h"
@@ -20,62 +22,65 @@ namespace dmg::cli {
 
 namespace {
 
-// A batch's locks and staged saves stay well within the descriptors a process may hold.
-constexpr std::size_t kFilesPerBatch = 128;
-
 // Scales one file in memory and stages its save in the batch. Where outPath names inPath's file,
-// that file stays locked against other runs (lock kept in locks) until the batch is committed,
-// so that the read, the scale and the save are one step and no update is lost.
+// that file stays locked against other programs from its read until the batch is committed, so
+// that the read, the scale and the save are one step and no update is lost.
 void stageScaledFile(const std::string& inPath, const std::string& outPath,
-                     const ScaleRequest& request, SaveBatch& saves,
-                     std::vector<std::unique_ptr<UpdateLock>>& locks) {
+                     const ScaleRequest& request, const LockWait& wait, SaveBatch& saves) {
+    std::unique_ptr<UpdateLock> lock;
     if (nameTheSameFile(inPath, outPath)) {
-        locks.push_back(std::make_unique<UpdateLock>(inPath));
+        lock = namingFile(inPath, [&] { return lockDamageFile(inPath, wait); });
     }
     DamageDocument document;
-    if (!namingFile(inPath, [&] { return document.LoadImage(inPath); })) {
-        throw MissingFileError(inPath);
-    }
-    // The editor rewrites a grid cell per notification; here there is no grid to refresh.
-    namingFile(inPath, [&] {
-        document.ScaleBlock(request.top, request.bottom, request.left, request.right,
-                            request.percent, [](int, int) {});
+    document.working() = namingFile(inPath, [&] {
+        return lock ? loadDamageFileToUpdate(*lock, inPath) : loadDamageFile(inPath);
     });
-    namingFile(outPath, [&] { saves.add(outPath, document.working().bytes); });
+    // The fields it handled are the editor's to show; here there is no grid to refresh.
+    namingFile(inPath, [&] { document.ScaleBlock(request.block, request.percent); });
+    namingFile(outPath, [&] {
+        if (lock) {
+            saves.add(outPath, std::move(lock), document.working().bytes);
+        } else {
+            saves.add(outPath, document.working().bytes);
+        }
+    });
 }
 
 }  // namespace
 
-bool scaleFiles(const std::vector<std::string>& inPaths, const std::optional<std::string>& outPath,
-                const ScaleRequest& request, std::ostream& err) {
-    bool allScaled = true;
-    const auto report = [&](const std::string& message) {
+int scaleFiles(const std::vector<std::string>& inPaths, const std::optional<std::string>& outPath,
+               const ScaleRequest& request, const LockWait& wait, std::ostream& err) {
+    bool anyFailed = false;
+    bool anyNotFlushed = false;
+    const auto report = [&](const std::string& message, bool replaced) {
         printMessage(err, message);
-        allScaled = false;
+        (replaced ? anyNotFlushed : anyFailed) = true;
     };
-    for (std::size_t first = 0; first < inPaths.size(); first += kFilesPerBatch) {
-        SaveBatch saves(posixFileSystem());
-        std::vector<std::unique_ptr<UpdateLock>> locks;
-        const std::size_t end = std::min(inPaths.size(), first + kFilesPerBatch);
+    FileSystem& files = posixFileSystem();
+    for (std::size_t first = 0; first < inPaths.size();) {
+        // Sized anew for each batch: the descriptors the process may still open decide.
+        const std::size_t end = std::min(inPaths.size(), first + SaveBatch::filesThatFit(files));
+        SaveBatch saves(files, wait);
         for (std::size_t index = first; index < end; ++index) {
             const std::string& path = inPaths[index];
             try {
-                stageScaledFile(path, outPath.value_or(path), request, saves, locks);
+                stageScaledFile(path, outPath.value_or(path), request, wait, saves);
             } catch (const std::exception& fault) {
-                report(fault.what());
+                report(errorMessage(fault), false);
             }
         }
         for (const SaveBatch::Failure& failure : saves.commit()) {
-            report(failure.path + ": " + failure.message);
+            report(failure.path + ": " + failure.message, failure.replaced);
         }
+        first = end;
     }
-    return allScaled;
+    return anyFailed ? kExitFailure : anyNotFlushed ? kExitNotFlushed : kExitSuccess;
 }
 
 namespace {
 
 constexpr KnownOption kScaleOptions[] = {
-    {"--records", true}, {"--columns", true}, {"--percent", true}, {"-o", true}};
+    {"--records", true}, {"--columns", true}, {"--percent", true}, {"-o", true}, kWaitOption};
 
 ScaleRequest readRequest(const Arguments& args) {
     const NumberRange records =
@@ -83,7 +88,11 @@ ScaleRequest readRequest(const Arguments& args) {
     const NumberRange columns =
         parseRangeArgument(args.required("--columns"), 1, kColumnCount, "--columns");
     const int percent = parseNumberArgument(args.required("--percent"), 1, 400, "--percent");
-    return {records.first, records.last, columns.first, columns.last, percent};
+    return {.block = {.left = columns.first,
+                      .top = records.first,
+                      .right = columns.last,
+                      .bottom = records.last},
+            .percent = percent};
 }
 
 // A file named twice would be scaled twice, the factor compounding without a word. The names of
@@ -111,14 +120,14 @@ int runScale(const Arguments& args, std::ostream&, std::ostream& err) {
         throw UsageError("-o takes a single FILE, got " + std::to_string(files.size()));
     }
     refuseAFileNamedTwice(files);
-    return scaleFiles(files, outPath, request, err) ? kExitSuccess : kExitFailure;
+    return scaleFiles(files, outPath, request, lockWaitFrom(args, err), err);
 }
 
 }  // namespace
 
 const Command& ScaleCommand() {
     static const Command command{
-        "scale", "--records A-B --columns C-D --percent P FILE... [-o OUT]",
+        "scale", "--records A-B --columns C-D --percent P FILE... [-o OUT] [--wait SECONDS]",
         "Multiplies col13, col14, col16 and col18 of the in-use records of the block\n"
         "      by P % (1 to 400), as the editor does: each FILE in place, or one into OUT.",
         kScaleOptions, runScale};

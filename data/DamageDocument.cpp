@@ -5,16 +5,17 @@
 #include <cmath>
 
 #include "Error.h"
-#include "ImageFile.h"
+#include "FileReading.h"
 #include "PosixFileSystem.h"
-#include "UpdateLock.h"
+#include "Save.h"
 
 namespace dmg {
 
 namespace {
 
 // The four fields the percentage command multiplies, in the order they are handled.
-constexpr std::array<int, 4> kScaledColumns{13, 14, 16, 18};
+constexpr std::array<Field, 4> kScaledFields{Field::col13, Field::col14, Field::col16,
+                                             Field::col18};
 
 long double scaled(long double factor, long double value) {
     const long double product = factor * value;
@@ -27,8 +28,8 @@ long double scaled(long double factor, long double value) {
 
 // Reading the field as a number comes first even outside the block: a signalling NaN is an
 // error whether the field is multiplied or not.
-void scaleField(DamageRecord record, int column, bool inBlock, long double factor) {
-    SingleRef field = record.singleRef(fieldAtColumn(column));
+void scaleField(DamageRecord record, Field scaledField, bool inBlock, long double factor) {
+    SingleRef field = record.singleRef(scaledField);
     const long double value = field.asNumber();
     if (inBlock) {
         field.store(scaled(factor, value));
@@ -57,8 +58,6 @@ void DamageDocument::KeepLoaded() {
 }
 
 void DamageDocument::SaveImage(const std::string& path) const {
-    // Another run that reads, changes and writes the same file waits until this save is done.
-    const UpdateLock lock(path);
     writeImageFile(files_, path, working_.bytes);
 }
 
@@ -66,27 +65,30 @@ void DamageDocument::ResetToLoaded() {
     working_ = loaded_;
 }
 
-void DamageDocument::ScaleBlock(int top, int bottom, int left, int right, int percent,
-                                const FieldHandled& fieldHandled) {
-    if (bottom < top) {
-        return;
+HandledFields DamageDocument::ScaleBlock(const CellBlock& block, int percent) {
+    HandledFields handled;
+    if (block.bottom < block.top) {
+        return handled;
     }
     const long double factor = static_cast<long double>(percent) / 100.0L;
     // Numbers outside 1 to 30 name no record; clamping also keeps the loop from overflowing.
-    const int first = std::max(top, 1);
-    const int last = std::min(bottom, kRecordCount);
-    for (int r = first; r <= last; ++r) {
-        DamageRecord record = working_.record(r);
-        if (!record.isInUse()) {
-            continue;
-        }
-        for (const int column : kScaledColumns) {
-            scaleField(record, column, left <= column && column <= right, factor);
-            if (fieldHandled) {
-                fieldHandled(r, column);
+    const int first = std::max(block.top, 1);
+    const int last = std::min(block.bottom, kRecordCount);
+    try {
+        for (int r = first; r <= last; ++r) {
+            DamageRecord record = working_.record(r);
+            if (!record.isInUse()) {
+                continue;
+            }
+            for (const Field field : kScaledFields) {
+                scaleField(record, field, block.coversColumnOf(field), factor);
+                handled.push_back({r, field});
             }
         }
+    } catch (const Error& cause) {
+        throw ScaleStopped(cause, std::move(handled));
     }
+    return handled;
 }
 
 }  // namespace dmg

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <functional>
 #include <string>
 
+#include "CellBlock.h"
 #include "DamageImage.h"
+#include "ScaledFields.h"
 
 namespace dmg {
 
@@ -18,28 +19,29 @@ class DamageDocument {
     // Uses the given file layer (tests inject failures through it); it must outlive the document.
     explicit DamageDocument(FileSystem& files);
 
-    // False, with nothing changed, when path names no existing regular file. Otherwise reads the
-    // first 2110 bytes into the working image; a failed open, read or close throws dmg::Error and
-    // leaves the working image as it was.
+    // True once the first 2110 bytes of the file are in the working image. False, with nothing
+    // changed, when path names no existing regular file: an expected outcome, which the caller
+    // reports in its own words. A file that is there but whose open, read or close fails is an
+    // error: it throws dmg::Error with the system's text, the working image left as it was.
     bool LoadImage(const std::string& path);
     void KeepLoaded();
     // Replaces the file that path names, after its links, by the working image as
-    // writeImageFile does (a flushed temporary file renamed over it, or in place where that
-    // cannot be), holding the file's update lock meanwhile. A failure throws dmg::Error and
-    // leaves the old file as it was.
+    // writeImageFile does (Save.h: a flushed temporary file renamed over it, or in place where
+    // that cannot be), holding the file's update lock meanwhile; a file that another program
+    // holds locked fails at once. A failure throws dmg::Error and leaves the old file as it was.
     void SaveImage(const std::string& path) const;
     void ResetToLoaded();
 
-    // Called after each scalable field of each in-use record of the block has been handled,
-    // whether it lay in left..right or not. May be empty.
-    using FieldHandled = std::function<void(int record, int column)>;
-    // Multiplies col13, col14, col16 and col18 of the in-use records top..bottom that lie in
-    // columns left..right by percent / 100, in extended precision. It stops at the first field it
-    // cannot handle, which stays as it was and is not notified: "Floating point overflow" for a
-    // product too large for a single, "Invalid floating point operation" for a signalling NaN in
-    // any of the four fields, even outside left..right.
-    void ScaleBlock(int top, int bottom, int left, int right, int percent,
-                    const FieldHandled& fieldHandled);
+    // Multiplies col13, col14, col16 and col18 of the in-use records of the block that lie in its
+    // columns by percent / 100, in extended precision, and returns the fields it handled. It
+    // stops at the first field it cannot handle, which stays as it was, by throwing ScaleStopped
+    // with the fields handled before: "Floating point overflow" for a product too large for a
+    // single, "Invalid floating point operation" for a signalling NaN in any of the four fields,
+    // even outside the block's columns.
+    HandledFields ScaleBlock(const CellBlock& block, int percent);
+
+    // The file layer its load and save go through.
+    FileSystem& fileSystem() const { return files_; }
 
     DamageImage& working() { return working_; }
     const DamageImage& working() const { return working_; }

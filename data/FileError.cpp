@@ -30,4 +30,10 @@ std::string fileErrorMessage(int error, FileAccess access) {
     }
 }
 
+std::string notFlushedMessage(int error) {
+    return "Saved, but the folder could not be flushed (" +
+           fileErrorMessage(error, FileAccess::Writing) +
+           "): the new file may not survive a power cut";
+}
+
 }  // namespace dmg

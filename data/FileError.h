@@ -11,4 +11,7 @@ enum class FileAccess { Reading, Writing };
 // The user's text for a failed file call with this errno, shared by load and save.
 std::string fileErrorMessage(int error, FileAccess access);
 
+// The user's text for a save that replaced its file but could not flush the folder.
+std::string notFlushedMessage(int error);
+
 }  // namespace dmg

@@ -1,13 +1,20 @@
 #pragma once
 
+// Reading files: the load of a damage file and the one read loop that every reader shares.
+
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <utility>
 
 #include "FileSystem.h"
+#include "RecordLayout.h"
 
 namespace dmg {
+
+using ImageBytes = std::array<std::uint8_t, kImageSize>;
 
 // A descriptor that is closed on every road out; only the close asked for by name reports.
 class OpenFile {
@@ -28,6 +35,9 @@ class OpenFile {
     // 0 or the errno of a failed close; the descriptor is gone either way, never closed twice.
     int close() { return files_.close(std::exchange(fd_, -1)); }
 
+    // Hands the descriptor on, to be closed by its new keeper.
+    int release() { return std::exchange(fd_, -1); }
+
   private:
     FileSystem& files_;
     int fd_;
@@ -42,5 +52,15 @@ struct ReadOutcome {
 // retrying interrupted reads, since a pipe-like short read is not the end. Each reader turns a
 // failure into its own text.
 ReadOutcome readUpTo(FileSystem& files, int fd, std::span<std::uint8_t> buffer);
+
+// readUpTo with a failure thrown as dmg::Error with the user's text for reading.
+std::size_t readAllOrThrow(FileSystem& files, int fd, std::span<std::uint8_t> buffer);
+
+// Opens the file, reads its first 2110 bytes into bytes and closes it. A failure throws
+// dmg::Error with the user's text; bytes may then hold part of the file.
+void readImageFile(FileSystem& files, const std::string& path, ImageBytes& bytes);
+
+// The same from a descriptor open at the file's start, which stays open.
+void readImageFrom(FileSystem& files, int fd, ImageBytes& bytes);
 
 }  // namespace dmg

@@ -1,12 +1,16 @@
 #include "PosixFileSystem.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <limits>
 #include <random>
 
 #include "PathParts.h"
@@ -24,6 +28,19 @@ int errorOf(int result) {
 
 FileResult resultOf(std::int64_t value) {
     return value < 0 ? FileResult{0, errno} : FileResult{value, 0};
+}
+
+FileStatus statusFrom(int result, const struct stat& info) {
+    if (result != 0) {
+        return {.error = errno};
+    }
+    return {info.st_mode,
+            info.st_nlink,
+            info.st_uid,
+            info.st_gid,
+            info.st_size,
+            {info.st_dev, info.st_ino},
+            0};
 }
 
 std::string randomSuffix() {
@@ -56,6 +73,41 @@ int keepOnlyRegularFile(int fd) {
     return error;
 }
 
+// The descriptors open now, counted in /proc; the listing's own descriptor is not counted.
+std::size_t openDescriptors() {
+    DIR* listing = ::opendir("/proc/self/fd");
+    if (listing == nullptr) {
+        return std::numeric_limits<std::size_t>::max();  // not even one more to list them
+    }
+    std::size_t count = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        count += entry->d_name[0] != '.';
+    }
+    ::closedir(listing);
+    return count - 1;
+}
+
+// Opens the regular file of that name in the folder with this access, or for writing alone where
+// it may not be read that way.
+UpdatedFile openRegularFileAt(int folder, const std::string& name, int access) {
+    // O_NONBLOCK: a FIFO put in the file's place fails or is refused instead of hanging the save.
+    constexpr int kFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
+    UpdatedFile opened{.readable = true};
+    int fd = ::openat(folder, name.c_str(), access | kFlags);
+    if (fd < 0 && errno == EACCES) {
+        opened.readable = false;
+        fd = ::openat(folder, name.c_str(), O_WRONLY | kFlags);
+    }
+    if (fd < 0) {
+        return {.error = errno};
+    }
+    if (const int error = keepOnlyRegularFile(fd); error != 0) {
+        return {.error = error};
+    }
+    opened.fd = fd;
+    return opened;
+}
+
 }  // namespace
 
 bool PosixFileSystem::isExistingFile(const std::string& path) {
@@ -83,6 +135,16 @@ int PosixFileSystem::close(int fd) {
     return errorOf(::close(fd));
 }
 
+FileStatus PosixFileSystem::status(const std::string& path) {
+    struct stat info {};
+    return statusFrom(::stat(path.c_str(), &info), info);
+}
+
+FileStatus PosixFileSystem::statusOf(int fd) {
+    struct stat info {};
+    return statusFrom(::fstat(fd, &info), info);
+}
+
 PathResult PosixFileSystem::resolveLinks(const std::string& path) {
     std::string current = path;
     for (int followed = 0; followed <= kMaxLinksFollowed; ++followed) {
@@ -108,16 +170,17 @@ PathResult PosixFileSystem::resolveLinks(const std::string& path) {
     return {{}, ELOOP};
 }
 
-FileStatus PosixFileSystem::status(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        return {.error = errno};
-    }
-    return {info.st_mode, info.st_nlink, info.st_uid, info.st_gid, 0};
+FileResult PosixFileSystem::openFolder(const std::string& path) {
+    return resultOf(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
-int PosixFileSystem::checkWritable(const std::string& path) {
-    return errorOf(::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS));
+FileStatus PosixFileSystem::statusAt(int folder, const std::string& name) {
+    struct stat info {};
+    return statusFrom(::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW), info);
+}
+
+int PosixFileSystem::checkWritableAt(int folder, const std::string& name) {
+    return errorOf(::faccessat(folder, name.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW));
 }
 
 mode_t PosixFileSystem::newFilePermissions() {
@@ -127,13 +190,14 @@ mode_t PosixFileSystem::newFilePermissions() {
     return 0666 & ~mask;
 }
 
-CreatedFile PosixFileSystem::createTemporary(const std::string& folder, const std::string& prefix) {
+CreatedFile PosixFileSystem::createTemporaryAt(int folder, const std::string& prefix,
+                                               mode_t permissions) {
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        std::string path = folder + "/" + prefix + randomSuffix();
-        const int fd =
-            ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        std::string name = prefix + randomSuffix();
+        const int fd = ::openat(folder, name.c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, permissions);
         if (fd >= 0) {
-            return {fd, std::move(path), 0};
+            return {fd, std::move(name), 0};
         }
         if (errno != EEXIST) {
             return {-1, {}, errno};
@@ -144,14 +208,6 @@ CreatedFile PosixFileSystem::createTemporary(const std::string& folder, const st
 
 FileResult PosixFileSystem::writeAt(int fd, std::span<const std::uint8_t> bytes, off_t offset) {
     return resultOf(::pwrite(fd, bytes.data(), bytes.size(), offset));
-}
-
-FileResult PosixFileSystem::sizeOf(int fd) {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        return {0, errno};
-    }
-    return {info.st_size, 0};
 }
 
 int PosixFileSystem::truncate(int fd, off_t length) {
@@ -170,55 +226,47 @@ int PosixFileSystem::setPermissions(int fd, mode_t permissions) {
     return errorOf(::fchmod(fd, permissions));
 }
 
-int PosixFileSystem::rename(const std::string& from, const std::string& to) {
-    return errorOf(::rename(from.c_str(), to.c_str()));
+int PosixFileSystem::renameAt(int folder, const std::string& from, const std::string& to) {
+    return errorOf(::renameat(folder, from.c_str(), folder, to.c_str()));
 }
 
-int PosixFileSystem::flushFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return errno;
-    }
-    int error = errorOf(::fsync(fd));
+int PosixFileSystem::removeAt(int folder, const std::string& name) {
+    return errorOf(::unlinkat(folder, name.c_str(), 0));
+}
+
+int PosixFileSystem::flushFolder(int folder) {
+    const int error = errorOf(::fsync(folder));
     // A file system that cannot flush folders keeps its entries by its own rules.
-    if (error == EINVAL) {
-        error = 0;
-    }
-    const int closed = errorOf(::close(fd));
-    return error != 0 ? error : closed;
+    return error == EINVAL ? 0 : error;
 }
 
-int PosixFileSystem::flushFileSystem(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return errno;
-    }
-    const int error = errorOf(::syncfs(fd));
-    const int closed = errorOf(::close(fd));
-    return error != 0 ? error : closed;
+int PosixFileSystem::flushFileSystem(int folder) {
+    return errorOf(::syncfs(folder));
 }
 
-int PosixFileSystem::remove(const std::string& path) {
-    return errorOf(::unlink(path.c_str()));
+UpdatedFile PosixFileSystem::openForUpdateAt(int folder, const std::string& name) {
+    return openRegularFileAt(folder, name, O_RDWR);
 }
 
-UpdatedFile PosixFileSystem::openForUpdate(const std::string& path) {
-    // O_NONBLOCK: a FIFO put in the file's place fails or is refused instead of hanging the save.
-    constexpr int kFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    UpdatedFile opened{.readable = true};
-    int fd = ::open(path.c_str(), O_RDWR | kFlags);
-    if (fd < 0 && errno == EACCES) {
-        opened.readable = false;
-        fd = ::open(path.c_str(), O_WRONLY | kFlags);
+UpdatedFile PosixFileSystem::openForLockingAt(int folder, const std::string& name) {
+    return openRegularFileAt(folder, name, O_RDONLY);
+}
+
+int PosixFileSystem::tryLock(int fd) {
+    int error = 0;
+    do {
+        error = errorOf(::flock(fd, LOCK_EX | LOCK_NB));
+    } while (error == EINTR);
+    return error;
+}
+
+std::size_t PosixFileSystem::descriptorsLeft() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        return std::numeric_limits<std::size_t>::max();
     }
-    if (fd < 0) {
-        return {.error = errno};
-    }
-    if (const int error = keepOnlyRegularFile(fd); error != 0) {
-        return {.error = error};
-    }
-    opened.fd = fd;
-    return opened;
+    const std::size_t open = openDescriptors();
+    return open < limit.rlim_cur ? static_cast<std::size_t>(limit.rlim_cur) - open : 0;
 }
 
 FileSystem& posixFileSystem() {

@@ -11,22 +11,28 @@ class PosixFileSystem : public FileSystem {
     FileResult openForReading(const std::string& path) override;
     FileResult read(int fd, std::span<std::uint8_t> buffer) override;
     int close(int fd) override;
-    PathResult resolveLinks(const std::string& path) override;
     FileStatus status(const std::string& path) override;
-    int checkWritable(const std::string& path) override;
+    FileStatus statusOf(int fd) override;
+    PathResult resolveLinks(const std::string& path) override;
+    FileResult openFolder(const std::string& path) override;
+    FileStatus statusAt(int folder, const std::string& name) override;
+    int checkWritableAt(int folder, const std::string& name) override;
     mode_t newFilePermissions() override;
-    CreatedFile createTemporary(const std::string& folder, const std::string& prefix) override;
+    CreatedFile createTemporaryAt(int folder, const std::string& prefix,
+                                  mode_t permissions) override;
     FileResult writeAt(int fd, std::span<const std::uint8_t> bytes, off_t offset) override;
-    FileResult sizeOf(int fd) override;
     int truncate(int fd, off_t length) override;
     int flushToDisk(int fd) override;
     int setOwner(int fd, uid_t owner, gid_t group) override;
     int setPermissions(int fd, mode_t permissions) override;
-    int rename(const std::string& from, const std::string& to) override;
-    int flushFolder(const std::string& folder) override;
-    int flushFileSystem(const std::string& folder) override;
-    int remove(const std::string& path) override;
-    UpdatedFile openForUpdate(const std::string& path) override;
+    int renameAt(int folder, const std::string& from, const std::string& to) override;
+    int removeAt(int folder, const std::string& name) override;
+    int flushFolder(int folder) override;
+    int flushFileSystem(int folder) override;
+    UpdatedFile openForUpdateAt(int folder, const std::string& name) override;
+    UpdatedFile openForLockingAt(int folder, const std::string& name) override;
+    int tryLock(int fd) override;
+    std::size_t descriptorsLeft() override;
 };
 
 // The process-wide instance behind the document's default constructor.

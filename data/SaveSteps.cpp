@@ -2,61 +2,30 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "Error.h"
-#include "PathParts.h"
+#include "FileError.h"
 #include "TemporaryFiles.h"
 
 namespace dmg::save {
 
 namespace {
 
-// Keeps the temporary file's name within NAME_MAX however long the target's name is.
-constexpr std::size_t kMaxNameInTemporary = 200;
+// The start of the target's name that the temporary file's name shows. The folder's descriptor
+// names it, so it need only be unique in the folder: short enough for any name.
+constexpr std::size_t kNameShownInTemporary = 32;
 
-}  // namespace
-
-TemporaryFile::TemporaryFile(FileSystem& files, CreatedFile created)
-    : files_(files), file_(files, created.fd), path_(std::move(created.path)) {
-    rememberTemporaryFile(path_);
-}
-
-TemporaryFile::~TemporaryFile() {
-    if (!renamed_) {
-        file_.closeQuietly();
-        files_.remove(path_);
-    }
-    forgetTemporaryFile(path_);
-}
-
-[[noreturn]] void fail(int error, FileAccess access) {
-    throw Error(fileErrorMessage(error, access));
-}
-
-int openForReading(FileSystem& files, const std::string& path) {
-    const FileResult opened = files.openForReading(path);
-    if (opened.error != 0) {
-        fail(opened.error, FileAccess::Reading);
-    }
-    return static_cast<int>(opened.value);
-}
-
-std::size_t readAllOrThrow(FileSystem& files, int fd, std::span<std::uint8_t> buffer) {
-    const ReadOutcome read = readUpTo(files, fd, buffer);
-    if (read.error != 0) {
-        fail(read.error, FileAccess::Reading);
-    }
-    return read.count;
+[[noreturn]] void fail(int error) {
+    throw Error(fileErrorMessage(error, FileAccess::Writing));
 }
 
 void check(int error) {
     if (error != 0) {
-        fail(error, FileAccess::Writing);
+        fail(error);
     }
 }
-
-namespace {
 
 // One write of all bytes at offset 0; fewer written means the disk is full.
 void writeAll(FileSystem& files, int fd, std::span<const std::uint8_t> bytes) {
@@ -64,180 +33,233 @@ void writeAll(FileSystem& files, int fd, std::span<const std::uint8_t> bytes) {
     do {
         written = files.writeAt(fd, bytes, 0);
     } while (written.error == EINTR);
-    if (written.error != 0) {
-        fail(written.error, FileAccess::Writing);
-    }
+    check(written.error);
     if (static_cast<std::size_t>(written.value) < bytes.size()) {
         throw Error(msg::kDiskFull);
     }
 }
 
-std::string resolveTarget(FileSystem& files, const std::string& path) {
-    PathResult resolved = files.resolveLinks(path);
-    check(resolved.error);
-    return std::move(resolved.path);
-}
-
 // The file to be replaced, or none when the name is still free. Only a regular file that may be
 // written is replaced: the rename must not overrule a read-only file that an in-place write
-// would have been refused, nor swap a folder or device for a file.
-std::optional<ExistingTarget> describeTarget(FileSystem& files, const std::string& target) {
-    const FileStatus status = files.status(target);
+// would have been refused, nor swap a folder or device for a file. It must be the file locked.
+std::optional<FileStatus> describeTarget(FileSystem& files, const UpdateLock& lock) {
+    const SaveTarget& target = lock.target();
+    const FileStatus status = files.statusAt(target.folder(), target.name());
     if (status.error == ENOENT) {
         return std::nullopt;
     }
     check(status.error);
-    if (!S_ISREG(status.mode)) {
-        fail(S_ISDIR(status.mode) ? EISDIR : EACCES, FileAccess::Writing);
+    // A link where the links were followed to a file, or another file than the one locked.
+    if (S_ISLNK(status.mode) || (lock.identity() && *lock.identity() != status.identity)) {
+        throw Error(msg::kFileChanged);
     }
-    check(files.checkWritable(target));
-    return ExistingTarget{status.mode & 07777, status.links, status.owner, status.group};
+    if (!S_ISREG(status.mode)) {
+        fail(S_ISDIR(status.mode) ? EISDIR : EACCES);
+    }
+    check(files.checkWritableAt(target.folder(), target.name()));
+    return status;
 }
 
 bool refusedByFolder(int error) {
     return error == EACCES || error == EPERM || error == EROFS;
 }
 
-// The file's first bytes and its length before an in-place write, to be written back if the
-// new bytes cannot all be written.
+// A file system that stores no owner or no mode at all says so with these.
+bool storesNone(int error) {
+    return error == ENOSYS || error == EOPNOTSUPP;
+}
+
+// The file's first bytes (as many as the new ones) and its length before an in-place write, to
+// be written back if the new bytes cannot all be written.
 struct PreviousContents {
     bool known = false;  // false for a file that may be written but not read
-    ImageBytes head{};
-    std::size_t headLength = 0;
-    std::int64_t length = 0;
+    std::vector<std::uint8_t> head;
+    off_t length = 0;
 };
 
-PreviousContents keepPrevious(FileSystem& files, int fd, bool readable) {
+PreviousContents keepPrevious(FileSystem& files, int fd, bool readable, std::size_t newLength) {
     PreviousContents previous;
     if (!readable) {
         return previous;
     }
-    const FileResult size = files.sizeOf(fd);
-    check(size.error);
-    previous.length = size.value;
-    previous.headLength = readAllOrThrow(files, fd, previous.head);
+    const FileStatus status = files.statusOf(fd);
+    check(status.error);
+    previous.length = status.size;
+    previous.head.resize(std::min(newLength, static_cast<std::size_t>(status.size)));
+    previous.head.resize(readAllOrThrow(files, fd, previous.head));
     previous.known = true;
     return previous;
 }
 
 // Best effort after a failure: the failure itself is what the user hears of.
-void restorePrevious(FileSystem& files, int fd, const PreviousContents& previous) {
+void restorePrevious(FileSystem& files, int fd, const PreviousContents& previous,
+                     std::size_t newLength) {
     if (!previous.known) {
         return;
     }
-    files.writeAt(fd, std::span(previous.head).first(previous.headLength), 0);
-    if (previous.length < static_cast<std::int64_t>(kImageSize)) {
+    files.writeAt(fd, previous.head, 0);
+    if (previous.length < static_cast<off_t>(newLength)) {
         files.truncate(fd, previous.length);
     }
     files.flushToDisk(fd);
 }
 
 // Writes over the file itself, where no temporary file can replace it. It is never emptied
-// first: the new bytes go over the old ones from offset 0, the file is cut to 2110 bytes only
+// first: the new bytes go over the old ones from offset 0, the file is cut to their length only
 // once they are all written, and a failure on the way writes the old bytes back.
-void writeInPlace(FileSystem& files, const std::string& target, const ImageBytes& bytes) {
-    const UpdatedFile opened = files.openForUpdate(target);
+void writeInPlace(FileSystem& files, const UpdateLock& lock, std::span<const std::uint8_t> bytes) {
+    const UpdatedFile opened = files.openForUpdateAt(lock.target().folder(), lock.target().name());
     check(opened.error);
     OpenFile file(files, opened.fd);
-    const PreviousContents previous = keepPrevious(files, file.fd(), opened.readable);
+    const FileStatus opening = files.statusOf(file.fd());
+    check(opening.error);
+    if (lock.identity() && *lock.identity() != opening.identity) {
+        throw Error(msg::kFileChanged);
+    }
+    const PreviousContents previous = keepPrevious(files, file.fd(), opened.readable, bytes.size());
     try {
         writeAll(files, file.fd(), bytes);
-        check(files.truncate(file.fd(), kImageSize));
+        check(files.truncate(file.fd(), static_cast<off_t>(bytes.size())));
         check(files.flushToDisk(file.fd()));
     } catch (const Error&) {
-        restorePrevious(files, file.fd(), previous);
+        restorePrevious(files, file.fd(), previous, bytes.size());
         throw;
     }
     check(file.close());
+    // Another program that put a file in its place meanwhile has the name: say so.
+    const FileStatus after = files.statusAt(lock.target().folder(), lock.target().name());
+    if (after.error != 0 || after.identity != opening.identity) {
+        throw Error(msg::kFileChanged);
+    }
+}
+
+// True where the file already shows these permission bits (a file system with one mode for all).
+bool alreadyHas(FileSystem& files, int fd, mode_t permissions) {
+    const FileStatus status = files.statusOf(fd);
+    return status.error == 0 && status.permissions() == permissions;
 }
 
 // Gives the temporary file, before any byte is in it, what the replaced file had: its owner and
-// group, then its permission bits (a change of owner may clear set-id bits). False where the
-// owner cannot be kept (EPERM): the save then writes in place, so the file stays its owner's.
-int giveKeptAttributes(FileSystem& files, int fd, const std::optional<ExistingTarget>& existing) {
-    if (!existing) {
-        check(files.setPermissions(fd, files.newFilePermissions()));
-        return 0;
-    }
-    if (const int error = files.setOwner(fd, existing->owner, existing->group); error != 0) {
-        if (error == EPERM) {
-            return error;
+// group, then its permission bits (a change of owner may clear set-id bits). A file system that
+// stores no owner or mode (ENOSYS, EOPNOTSUPP, or EPERM where the new file shows the old value
+// already, as where every file has one owner) is saved without them, as any file on it is.
+// False where the file system refuses a real change (EPERM): the save then writes in place, so
+// that the file keeps its owner and mode.
+bool giveKeptAttributes(FileSystem& files, int fd, const FileStatus& existing) {
+    const FileStatus created = files.statusOf(fd);
+    check(created.error);
+    const bool sameOwner = created.owner == existing.owner && created.group == existing.group;
+    if (const int error = files.setOwner(fd, existing.owner, existing.group); error != 0) {
+        if (error == EPERM && !sameOwner) {
+            return false;
         }
-        check(error);
+        if (error != EPERM && !storesNone(error)) {
+            fail(error);
+        }
     }
-    check(files.setPermissions(fd, existing->permissions));
-    return 0;
+    if (const int error = files.setPermissions(fd, existing.permissions()); error != 0) {
+        if (error == EPERM) {
+            return alreadyHas(files, fd, existing.permissions());
+        }
+        if (!storesNone(error)) {
+            fail(error);
+        }
+    }
+    return true;
 }
 
-// Stages the temporary file for a target that may be replaced. Null, with nothing changed, with
-// the errno of the refusal where the folder refuses the temporary file or the owner cannot be kept.
-std::unique_ptr<TemporaryFile> stageTemporary(FileSystem& files, const std::string& target,
-                                              const std::optional<ExistingTarget>& existing,
-                                              const ImageBytes& bytes, Durability durability,
-                                              int& refusal) {
+// A temporary file staged for the target, or the errno with which the folder or the file system
+// refused one, nothing changed: the save then writes in place.
+struct Staged {
+    std::unique_ptr<TemporaryFile> temporary;
+    int refusal = 0;
+};
+
+Staged stageTemporary(FileSystem& files, const SaveTarget& target,
+                      const std::optional<FileStatus>& existing,
+                      std::span<const std::uint8_t> bytes, Durability durability) {
     // Built by appending: g++ 12 at -O3 reports a false -Wrestrict on "." + a temporary string.
     std::string prefix = ".";
-    prefix.append(nameOf(target), 0, kMaxNameInTemporary).append(".");
+    prefix.append(target.name(), 0, kNameShownInTemporary).append(".");
+    // Readable by its owner alone until it has the old file's owner; a new file is made with the
+    // plain create's bits at once.
+    const mode_t permissions = existing ? 0600 : files.newFilePermissions();
     // A terminating signal waits until the temporary file is remembered and so removed.
     std::optional<TemporaryFilesHeld> held(std::in_place);
-    CreatedFile created = files.createTemporary(folderOf(target), prefix);
+    CreatedFile created = files.createTemporaryAt(target.folder(), prefix, permissions);
     if (created.error != 0) {
         if (!refusedByFolder(created.error)) {
-            fail(created.error, FileAccess::Writing);
+            fail(created.error);
         }
-        refusal = created.error;
-        return nullptr;
+        return {nullptr, created.error};
     }
-    auto temporary = std::make_unique<TemporaryFile>(files, std::move(created));
+    auto temporary = std::make_unique<TemporaryFile>(files, target.folder(), std::move(created));
     held.reset();
-    refusal = giveKeptAttributes(files, temporary->fd(), existing);
-    if (refusal != 0) {
-        return nullptr;
+    if (existing && !giveKeptAttributes(files, temporary->fd(), *existing)) {
+        return {nullptr, EPERM};
     }
     writeAll(files, temporary->fd(), bytes);
     if (durability == Durability::FlushEachFile) {
         check(files.flushToDisk(temporary->fd()));
     }
     check(temporary->close());
-    return temporary;
+    return {std::move(temporary), 0};
 }
 
 }  // namespace
 
-std::optional<PendingReplacement> beginSave(FileSystem& files, const std::string& path,
-                                            const ImageBytes& bytes, Durability durability) {
-    const std::string target = resolveTarget(files, path);
-    const std::optional<ExistingTarget> existing = describeTarget(files, target);
-    if (nameOf(target).empty()) {
-        fail(ENOENT, FileAccess::Writing);
+TemporaryFile::TemporaryFile(FileSystem& files, int folder, CreatedFile created)
+    : files_(files), folder_(folder), file_(files, created.fd), name_(std::move(created.name)) {
+    rememberTemporaryFile(folder_, name_);
+}
+
+TemporaryFile::~TemporaryFile() {
+    if (!renamed_) {
+        file_.closeQuietly();
+        files_.removeAt(folder_, name_);
     }
+    forgetTemporaryFile(folder_, name_);
+}
+
+std::optional<PendingReplacement> beginSave(FileSystem& files, const UpdateLock& lock,
+                                            std::span<const std::uint8_t> bytes,
+                                            Durability durability) {
+    const std::optional<FileStatus> existing = describeTarget(files, lock);
     // Every name of a hard-linked file must see the new bytes, and a rename would part them.
     if (!existing || existing->links <= 1) {
-        int refusal = 0;
-        auto temporary = stageTemporary(files, target, existing, bytes, durability, refusal);
-        if (temporary) {
-            return PendingReplacement{target, existing.has_value(), bytes, std::move(temporary)};
+        Staged staged = stageTemporary(files, lock.target(), existing, bytes, durability);
+        if (staged.temporary) {
+            return PendingReplacement{
+                &lock, existing ? std::optional(existing->identity) : std::nullopt,
+                std::vector<std::uint8_t>(bytes.begin(), bytes.end()), std::move(staged.temporary)};
         }
         // Only a file that is there can be written in place: a new name needs a new file, and
         // one made in place could be left empty by a power cut.
         if (!existing) {
-            fail(refusal, FileAccess::Writing);
+            fail(staged.refusal);
         }
     }
-    writeInPlace(files, target, bytes);
+    writeInPlace(files, lock, bytes);
     return std::nullopt;
 }
 
 bool completeSave(FileSystem& files, PendingReplacement& pending) {
-    const int error = pending.temporary->replace(pending.target);
+    const SaveTarget& target = pending.lock->target();
+    if (pending.replacing) {
+        const FileStatus now = files.statusAt(target.folder(), target.name());
+        if (now.error != 0 || now.identity != *pending.replacing) {
+            throw Error(msg::kFileChanged);
+        }
+    }
+    const int error = pending.temporary->replace(target.name());
     if (error == 0) {
         return true;
     }
-    if ((error != EPERM && error != EACCES) || !pending.targetExists) {
-        fail(error, FileAccess::Writing);
+    if ((error != EPERM && error != EACCES) || !pending.replacing) {
+        fail(error);
     }
     pending.temporary.reset();  // removed before the file is written in place
-    writeInPlace(files, pending.target, pending.bytes);
+    writeInPlace(files, *pending.lock, pending.bytes);
     return false;
 }
 

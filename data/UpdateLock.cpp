@@ -1,13 +1,12 @@
 #include "UpdateLock.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <set>
-#include <utility>
+#include <string>
+#include <thread>
+
+#include "Error.h"
+#include "FileError.h"
 
 namespace dmg {
 
@@ -15,79 +14,115 @@ namespace {
 
 // The files this process holds a lock on; flock locks of two descriptors of one process would
 // otherwise wait for each other.
-std::set<UpdateLock::FileIdentity>& heldByThisProcess() {
-    static std::set<UpdateLock::FileIdentity> held;
+std::set<FileIdentity>& heldByThisProcess() {
+    static std::set<FileIdentity> held;
     return held;
 }
 
-UpdateLock::FileIdentity identityOf(const struct stat& info) {
-    return {info.st_dev, info.st_ino};
+// Errors of the open that leave nothing to lock: no file there, a file that may be neither read
+// nor written (the save refuses it on its own), or something other than a regular file.
+bool leavesNothingToLock(int error) {
+    return error == ENOENT || error == EACCES || error == EPERM || error == EROFS ||
+           error == EISDIR || error == ELOOP || error == ENXIO || error == ETXTBSY;
 }
 
-// A descriptor of the regular file that path names, opened for nothing but the lock, and that
-// file's identity; -1 where there is none or it cannot be opened.
-int openForLocking(const std::string& path, UpdateLock::FileIdentity& identity) {
-    // O_NONBLOCK: opening a FIFO put in the file's place must not wait for a writer.
-    constexpr int kFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    int fd = ::open(path.c_str(), O_RDONLY | kFlags);
-    if (fd < 0 && errno == EACCES) {
-        fd = ::open(path.c_str(), O_WRONLY | kFlags);  // a file its owner may write, not read
-    }
-    if (fd < 0) {
-        return -1;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    identity = identityOf(info);
-    return fd;
+// A file system without flock: its files are saved as they would be without the lock.
+bool offersNoLocks(int error) {
+    return error == ENOLCK || error == EINVAL || error == EOPNOTSUPP;
 }
 
-bool lockExclusively(int fd) {
-    while (::flock(fd, LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            return false;
-        }
+void check(int error) {
+    if (error != 0) {
+        throw Error(fileErrorMessage(error, FileAccess::Writing));
     }
-    return true;
 }
 
-// True when the locked file is still the one path names: a save that renamed a new file over it
-// while this run waited leaves the lock on a file nobody will write again.
-bool stillNamedBy(const UpdateLock::FileIdentity& locked, const std::string& path) {
-    struct stat named {};
-    return ::stat(path.c_str(), &named) == 0 && identityOf(named) == locked;
+std::string inUseMessage(std::chrono::milliseconds waited) {
+    if (waited.count() == 0) {
+        return msg::kFileInUse;
+    }
+    const auto seconds = std::chrono::round<std::chrono::seconds>(waited).count();
+    return std::string(msg::kFileInUse) + " (waited " + std::to_string(seconds) + " s)";
 }
 
 }  // namespace
 
-UpdateLock::UpdateLock(const std::string& path) {
-    for (;;) {
-        FileIdentity identity{};
-        const int fd = openForLocking(path, identity);
-        if (fd < 0) {
-            return;
+UpdateLock::UpdateLock(FileSystem& files, const std::string& path)
+    : files_(files), target_(files, path) {
+    inUse_ = !attempt();
+}
+
+UpdateLock::UpdateLock(FileSystem& files, const std::string& path, const LockWait& wait)
+    : UpdateLock(files, path) {
+    std::chrono::milliseconds waited{0};
+    bool noticed = false;
+    while (inUse_) {
+        if (wait.limit && waited >= *wait.limit) {
+            throw Error(inUseMessage(waited));
         }
-        if (heldByThisProcess().count(identity) != 0 || !lockExclusively(fd)) {
-            ::close(fd);
-            return;
+        if (!noticed && waited >= kLockNoticeAfter && wait.noticeWaiting) {
+            wait.noticeWaiting(path);
+            noticed = true;
         }
-        if (stillNamedBy(identity, path)) {
-            heldByThisProcess().insert(identity);
-            fd_ = fd;
-            identity_ = identity;
-            return;
+        const std::chrono::milliseconds step =
+            wait.limit ? std::min(kLockRetryPause, *wait.limit - waited) : kLockRetryPause;
+        if (wait.pause) {
+            wait.pause(step);
+        } else {
+            std::this_thread::sleep_for(step);
         }
-        ::close(fd);  // closing drops the lock on the replaced file; take the new one's
+        waited += step;
+        inUse_ = !attempt();
     }
 }
 
 UpdateLock::~UpdateLock() {
+    if (heldHere_) {
+        heldByThisProcess().erase(*identity_);
+    }
     if (fd_ >= 0) {
-        heldByThisProcess().erase(identity_);
-        ::close(fd_);
+        files_.close(fd_);  // drops the lock
+    }
+}
+
+bool UpdateLock::attempt() {
+    // Until the file locked is the one the name stands for: a save that renamed a new file over
+    // it while this one waited leaves the lock on a file nobody will write again.
+    for (;;) {
+        const UpdatedFile opened = files_.openForLockingAt(target_.folder(), target_.name());
+        if (opened.error != 0) {
+            if (leavesNothingToLock(opened.error)) {
+                return true;
+            }
+            check(opened.error);
+        }
+        OpenFile file(files_, opened.fd);
+        const FileStatus status = files_.statusOf(file.fd());
+        check(status.error);
+        const bool heldAlready = heldByThisProcess().contains(status.identity);
+        if (!heldAlready) {
+            const int error = files_.tryLock(file.fd());
+            if (error == EWOULDBLOCK) {
+                return false;
+            }
+            if (error != 0 && !offersNoLocks(error)) {
+                check(error);
+            }
+        }
+        const FileStatus named = files_.statusAt(target_.folder(), target_.name());
+        if (named.error != ENOENT) {
+            check(named.error);
+        }
+        if (named.error == 0 && named.identity == status.identity) {
+            identity_ = status.identity;
+            readable_ = opened.readable;
+            heldHere_ = !heldAlready;
+            if (heldHere_) {
+                heldByThisProcess().insert(status.identity);
+            }
+            fd_ = file.release();
+            return true;
+        }
     }
 }
 

@@ -12,15 +12,21 @@ namespace dmg::exchange {
 
 namespace {
 
-constexpr int kRecordColumn = 0;  // header cells map to 0 for "record", else a field column
+// What a header cell names: the record number, or one field.
+using CsvColumn = std::optional<Field>;
+constexpr CsvColumn kRecordColumn = std::nullopt;
 
-int columnNamed(std::string_view name) {
+// nullopt where the name names neither.
+std::optional<CsvColumn> columnNamed(std::string_view name) {
     if (name == "record") {
         return kRecordColumn;
     }
     const auto found = std::find_if(kFieldTable.begin(), kFieldTable.end(),
                                     [name](const FieldInfo& info) { return info.name == name; });
-    return found == kFieldTable.end() ? -1 : static_cast<int>(found - kFieldTable.begin()) + 1;
+    if (found == kFieldTable.end()) {
+        return std::nullopt;
+    }
+    return static_cast<Field>(found - kFieldTable.begin());
 }
 
 // Quotes would hide commas and change what a cell says; the dump never writes them.
@@ -31,8 +37,8 @@ void refuseQuotedCell(std::string_view cell, int line, const std::string& column
 }
 
 // The column each header cell names, in the order of the cells.
-std::vector<int> readHeaderRow(const CsvRow& row) {
-    std::vector<int> columns;
+std::vector<CsvColumn> readHeaderRow(const CsvRow& row) {
+    std::vector<CsvColumn> columns;
     for (std::size_t i = 0; i < row.cells.size(); ++i) {
         const std::string_view name = row.cells[i];
         const std::string position = std::to_string(i + 1);
@@ -40,15 +46,15 @@ std::vector<int> readHeaderRow(const CsvRow& row) {
             throw CsvError(row.line, position, "empty column name");
         }
         refuseQuotedCell(name, row.line, position);
-        const int column = columnNamed(name);
-        if (column < 0) {
+        const std::optional<CsvColumn> column = columnNamed(name);
+        if (!column) {
             throw CsvError(row.line, position, "unknown column name " + quoteForMessage(name));
         }
-        if (std::find(columns.begin(), columns.end(), column) != columns.end()) {
+        if (std::find(columns.begin(), columns.end(), *column) != columns.end()) {
             throw CsvError(row.line, position,
                            "column name " + quoteForMessage(name) + " appears twice");
         }
-        columns.push_back(column);
+        columns.push_back(*column);
     }
     if (std::find(columns.begin(), columns.end(), kRecordColumn) == columns.end()) {
         throw CsvError(row.line, "", "no \"record\" column");
@@ -56,13 +62,13 @@ std::vector<int> readHeaderRow(const CsvRow& row) {
     return columns;
 }
 
-std::string columnName(int column) {
-    return column == kRecordColumn ? "record" : kFieldTable[column - 1].name;
+std::string columnName(CsvColumn column) {
+    return column ? fieldInfo(*column).name : "record";
 }
 
 // Checks the cell's form and turns a value fault into one naming the line and the column.
 template <typename Parse>
-auto parseCell(std::string_view cell, int line, int column, Parse parse) {
+auto parseCell(std::string_view cell, int line, CsvColumn column, Parse parse) {
     const std::string name = columnName(column);
     if (cell.empty()) {
         throw CsvError(line, name, "empty cell");
@@ -75,15 +81,14 @@ auto parseCell(std::string_view cell, int line, int column, Parse parse) {
     }
 }
 
-void writeField(DamageRecord record, int column, std::string_view cell, int line) {
-    const Field field = fieldAtColumn(column);
+void writeField(DamageRecord record, Field field, std::string_view cell, int line) {
     if (fieldInfo(field).type == FieldType::Byte) {
-        const int value = parseCell(cell, line, column, [](std::string_view text) {
+        const int value = parseCell(cell, line, field, [](std::string_view text) {
             return parseWholeNumber(text, 0, 255);
         });
         record.setByte(field, static_cast<std::uint8_t>(value));
     } else {
-        record.setSingleBits(field, parseCell(cell, line, column, parseSingleText));
+        record.setSingleBits(field, parseCell(cell, line, field, parseSingleText));
     }
 }
 
@@ -91,7 +96,7 @@ class CsvImport {
   public:
     explicit CsvImport(const DamageImage& base) : image_(base) {}
 
-    void applyRow(const CsvRow& row, const std::vector<int>& columns) {
+    void applyRow(const CsvRow& row, const std::vector<CsvColumn>& columns) {
         if (row.cells.size() != columns.size()) {
             throw CsvError(row.line, "",
                            std::to_string(row.cells.size()) + " cells where the header row has " +
@@ -102,7 +107,7 @@ class CsvImport {
         const int n = claimRecord(row.cells[recordCell], row.line);
         for (std::size_t i = 0; i < columns.size(); ++i) {
             if (columns[i] != kRecordColumn) {
-                writeField(image_.record(n), columns[i], row.cells[i], row.line);
+                writeField(image_.record(n), *columns[i], row.cells[i], row.line);
             }
         }
     }
@@ -134,7 +139,7 @@ DamageImage importCsv(std::string_view csv, const DamageImage& base) {
     if (rows.empty()) {
         throw CsvError(1, "", "no header row");
     }
-    const std::vector<int> columns = readHeaderRow(rows.front());
+    const std::vector<CsvColumn> columns = readHeaderRow(rows.front());
     CsvImport import(base);
     for (std::size_t i = 1; i < rows.size(); ++i) {
         import.applyRow(rows[i], columns);

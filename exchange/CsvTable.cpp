@@ -28,7 +28,7 @@ std::vector<std::string_view> splitCells(std::string_view line) {
 }  // namespace
 
 CsvError::CsvError(int line, const std::string& column, const std::string& reason)
-    : std::runtime_error(describePlace(line, column) + ": " + reason), line_(line) {}
+    : Error(describePlace(line, column) + ": " + reason), line_(line) {}
 
 std::vector<CsvRow> splitCsv(std::string_view text) {
     if (text.starts_with("\xEF\xBB\xBF")) {

@@ -1,15 +1,17 @@
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "data/Error.h"
+
 namespace dmg::exchange {
 
-// A fault in the CSV text; the message names the line (1-based, as an editor counts) and, when
-// there is one, the column.
-class CsvError : public std::runtime_error {
+// A fault in the CSV text. The message names the line (1-based, as an editor counts) and, when
+// there is one, the column; the caller adds the CSV's file name. line() says where the import
+// stopped without parsing the message.
+class CsvError : public Error {
   public:
     CsvError(int line, const std::string& column, const std::string& reason);
     int line() const { return line_; }

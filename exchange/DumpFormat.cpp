@@ -61,7 +61,7 @@ std::string jsonRecord(const DamageRecordView& record, int n) {
     std::string text = "{\"record\": " + std::to_string(n);
     for (int column = 1; column <= kColumnCount; ++column) {
         text += ", \"";
-        text += kFieldTable[column - 1].name;
+        text += fieldInfo(fieldAtColumn(column)).name;
         text += "\": ";
         text += jsonFieldValue(record, column);
     }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <system_error>
 
+#include "text/CaptionEncoding.h"
+
 namespace dmg::exchange {
 
 namespace {
@@ -56,6 +58,53 @@ std::uint32_t parseDecimalText(std::string_view text) {
     return std::bit_cast<std::uint32_t>(value);
 }
 
+// The code point of one valid UTF-8 character.
+char32_t codePointOf(std::string_view character) {
+    const auto lead = static_cast<unsigned char>(character.front());
+    if (character.size() == 1) {
+        return lead;
+    }
+    char32_t codePoint = lead & (0x7F >> character.size());
+    for (const char c : character.substr(1)) {
+        codePoint = (codePoint << 6) | (static_cast<unsigned char>(c) & 0x3F);
+    }
+    return codePoint;
+}
+
+bool steersTerminal(char32_t codePoint) {
+    return codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F) || codePoint == 0x061C ||
+           codePoint == 0x200E || codePoint == 0x200F ||
+           (codePoint >= 0x202A && codePoint <= 0x202E) ||
+           (codePoint >= 0x2066 && codePoint <= 0x2069);
+}
+
+void appendEscaped(std::string& shown, std::string_view bytes) {
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        shown += "\\x";
+        shown += kHexDigits[byte >> 4];
+        shown += kHexDigits[byte & 0xF];
+    }
+}
+
+void appendCharacter(std::string& shown, std::string_view character) {
+    if (steersTerminal(codePointOf(character))) {
+        appendEscaped(shown, character);
+    } else {
+        shown += character;
+    }
+}
+
+// Bytes that validUtf8Prefix accepted, one character at a time.
+void appendValidUtf8(std::string& shown, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const auto lead = static_cast<unsigned char>(bytes.front());
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        appendCharacter(shown, bytes.substr(0, length));
+        bytes.remove_prefix(length);
+    }
+}
+
 }  // namespace
 
 std::string singleText(std::uint32_t bits) {
@@ -86,21 +135,36 @@ std::uint32_t parseSingleText(std::string_view text) {
     return parseDecimalText(text);
 }
 
-std::string quoteForMessage(std::string_view text) {
-    constexpr std::size_t kLongest = 40;
-    const bool isCut = text.size() > kLongest;
-    std::string quoted = "\"";
-    for (const char c : text.substr(0, kLongest)) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte >= 0x7F) {
-            quoted += "\\x";
-            quoted += kHexDigits[byte >> 4];
-            quoted += kHexDigits[byte & 0xF];
-        } else {
-            quoted += c;
+std::string printableText(std::string_view text, Charset charset) {
+    std::string shown;
+    shown.reserve(text.size());
+    if (charset == Charset::Ascii) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (static_cast<unsigned char>(text[i]) < 0x80) {
+                appendCharacter(shown, text.substr(i, 1));
+            } else {
+                appendEscaped(shown, text.substr(i, 1));
+            }
+        }
+        return shown;
+    }
+    while (!text.empty()) {
+        const std::size_t valid = validUtf8Prefix(text).length;
+        appendValidUtf8(shown, text.substr(0, valid));
+        text.remove_prefix(valid);
+        if (!text.empty()) {
+            appendEscaped(shown, text.substr(0, 1));  // no part of a valid character
+            text.remove_prefix(1);
         }
     }
-    quoted += isCut ? "...\"" : "\"";
+    return shown;
+}
+
+std::string quoteForMessage(std::string_view text) {
+    constexpr std::size_t kLongest = 40;
+    std::string quoted = "\"";
+    quoted += printableText(text.substr(0, kLongest), Charset::Ascii);
+    quoted += text.size() > kLongest ? "...\"" : "\"";
     return quoted;
 }
 

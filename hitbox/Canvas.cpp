@@ -1,6 +1,7 @@
 #include "hitbox/Canvas.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <cwchar>
@@ -112,7 +113,13 @@ long double screenAngle(std::int64_t dx, std::int64_t dy) {
     return std::atan2(static_cast<long double>(-dy), static_cast<long double>(dx));
 }
 
+// Numbers of layer pictures, never 0 and never the same twice in a process.
+std::atomic<std::uint64_t> lastLayerNumber{0};
+
 }  // namespace
+
+LayerPicture::LayerPicture(std::vector<Run> runs, std::vector<std::size_t> rowStarts)
+    : runs_(std::move(runs)), rowStarts_(std::move(rowStarts)), number_(++lastLayerNumber) {}
 
 Canvas::Canvas(QImage& image, CanvasState& state, PictureMemory* memory)
     : image_(image), state_(state), memory_(memory) {
@@ -292,23 +299,60 @@ void Canvas::fillPixels(std::int64_t left, std::int64_t top, std::int64_t right,
             heldBack_.pixel = pixel;
             heldBack_.columns.clear();
             heldBack_.rows.clear();
+            heldBack_.layer = 0;
+            heldBackLayer_ = nullptr;
             // Room for a grid's lines at once rather than growing a line at a time.
             heldBack_.columns.reserve(kTypicalLines);
             heldBack_.rows.reserve(kTypicalLines);
             return;
         }
-        // A column after a held-back row goes over that row, so it is painted at once.
-        if (backgroundHeldBack_ && heldBack_.rows.empty()) {
+        // A column after a held-back row or layer goes over it, so it is painted at once.
+        if (backgroundHeldBack_ && heldBack_.rows.empty() && heldBackLayer_ == nullptr) {
             heldBack_.columns.push_back({left, right, pixel});
             return;
         }
     }
-    if (left == 0 && right == width_ && backgroundHeldBack_) {
+    if (left == 0 && right == width_ && backgroundHeldBack_ && heldBackLayer_ == nullptr) {
         heldBack_.rows.push_back({top, bottom, pixel});
         return;
     }
     paintHeldBack();
     drawPixels(left, top, right, bottom, pixel);
+}
+
+void Canvas::copyLayer(const LayerPicture& layer) {
+    if (backgroundHeldBack_ && heldBackLayer_ == nullptr) {
+        heldBackLayer_ = &layer;
+        heldBack_.layer = layer.number();
+        return;
+    }
+    paintHeldBack();
+    const std::int64_t rows = std::min(layer.height(), height_);
+    for (std::int64_t y = 0; y < rows; ++y) {
+        for (const LayerPicture::Run* run = layer.rowBegin(y); run != layer.rowEnd(y); ++run) {
+            const std::int64_t begin = std::max<std::int64_t>(run->begin, 0);
+            const std::int64_t end = std::min(run->end, width_);
+            if (begin < end) {
+                drawPixels(begin, y, end, y + 1, run->pixel);
+            }
+        }
+    }
+}
+
+// The layer's runs of row y within the span, over the background just painted there.
+void Canvas::paintLayerRuns(const LayerPicture& layer, std::int64_t y, std::uint8_t* line,
+                            PictureMemory::Span span) {
+    if (y >= layer.height()) {
+        return;
+    }
+    QRgb* const row = reinterpret_cast<QRgb*>(line);
+    for (const LayerPicture::Run* run = layer.rowBegin(y); run != layer.rowEnd(y); ++run) {
+        const std::int64_t begin = std::max(run->begin, span.begin);
+        const std::int64_t end = std::min(run->end, span.end);
+        if (begin < end) {
+            fillRun(row + begin, end - begin, run->pixel);
+        }
+    }
 }
 
 void Canvas::paintHeldBack() {
@@ -360,7 +404,11 @@ void Canvas::paintHeldBack() {
             std::memcpy(run, columnsRow_.data() + span.begin,
                         static_cast<std::size_t>(count) * sizeof(QRgb));
         }
+        if (heldBackLayer_ != nullptr) {
+            paintLayerRuns(*heldBackLayer_, y, line, span);
+        }
     }
+    heldBackLayer_ = nullptr;
 
     if (memory_ != nullptr) {
         std::swap(memory_->background_, heldBack_);  // the old vectors are reused, nothing copied

@@ -25,6 +25,35 @@ struct CanvasState {
     std::int32_t y = 0;
 };
 
+// A picture drawn once and laid over many backgrounds: for each row, runs of one colour; the
+// pixels outside the runs are left as they are. Each picture made has a number of its own, so
+// that a canvas can tell whether the background it remembers held this very picture.
+class LayerPicture {
+  public:
+    struct Run {
+        std::int64_t begin;
+        std::int64_t end;
+        QRgb pixel;
+    };
+
+    LayerPicture() = default;
+    // rowStarts has one entry per row and one more: the runs of row y are
+    // runs[rowStarts[y]] to runs[rowStarts[y + 1]], left to right and not overlapping.
+    LayerPicture(std::vector<Run> runs, std::vector<std::size_t> rowStarts);
+
+    std::int64_t height() const {
+        return rowStarts_.empty() ? 0 : static_cast<std::int64_t>(rowStarts_.size()) - 1;
+    }
+    const Run* rowBegin(std::int64_t y) const { return runs_.data() + rowStarts_[y]; }
+    const Run* rowEnd(std::int64_t y) const { return runs_.data() + rowStarts_[y + 1]; }
+    std::uint64_t number() const { return number_; }
+
+  private:
+    std::vector<Run> runs_;
+    std::vector<std::size_t> rowStarts_;
+    std::uint64_t number_ = 0;
+};
+
 // What a canvas last left in an image: the background it painted (a whole-image fill with the
 // columns and rows drawn over it) and, row by row, the columns drawn over that background since.
 // A later canvas given the same memory over the same image, untouched in between, repaints a
@@ -48,11 +77,13 @@ class PictureMemory {
         QRgb pixel;
         bool operator==(const RowRun&) const = default;
     };
-    // A whole-image fill and the full-height columns and full-width rows over it, in order.
+    // A whole-image fill and the full-height columns and full-width rows over it, in order,
+    // and the number of a layer picture laid over them (0 for none).
     struct Background {
         QRgb pixel = 0;
         std::vector<ColumnRun> columns;
         std::vector<RowRun> rows;
+        std::uint64_t layer = 0;
         bool operator==(const Background&) const = default;
     };
     // Columns [begin, end) of one row; empty when begin >= end.
@@ -75,8 +106,9 @@ class PictureMemory {
 // ARGB32 or its premultiplied form; any other format throws std::invalid_argument). Every
 // pixel drawn is opaque. Whatever falls outside the image is clipped. The picture is complete
 // once the canvas is gone: a fill of the whole image and the full-height columns and full-width
-// rows drawn over it are held back and painted together before anything else is drawn. Given a
-// picture memory, the canvas repaints a remembered background only where it was drawn over.
+// rows drawn over it are held back and painted together before anything else is drawn, with a
+// layer picture copied over them next. Given a picture memory, the canvas repaints a remembered
+// background only where it was drawn over.
 //
 // A pen of width w paints a w-by-w square at each pixel of a thin line, reaching w / 2 pixels
 // up and left of it: a line 2 wide at row y covers rows y - 1 and y.
@@ -100,6 +132,10 @@ class Canvas {
              std::int32_t xStart, std::int32_t yStart, std::int32_t xEnd, std::int32_t yEnd);
     // [left, right) x [top, bottom) with the brush.
     void FillRect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
+
+    // The layer's runs over what is drawn so far; over a held-back background it becomes a part
+    // of that background. The layer must stay as it is while the canvas lives.
+    void copyLayer(const LayerPicture& layer);
 
     void SetPenColor(Colour colour) { state_.penColour = colour; }
     void SetPenWidth(std::int32_t width) { state_.penWidth = width; }
@@ -133,6 +169,8 @@ class Canvas {
                       long double sweep);
     const std::vector<StrokeRun>& strokeRuns(StrokeShape shape);
     void paintHeldBack();
+    void paintLayerRuns(const LayerPicture& layer, std::int64_t y, std::uint8_t* line,
+                        PictureMemory::Span span);
     void noteDrawnOver(std::int64_t left, std::int64_t top, std::int64_t right,
                        std::int64_t bottom);
     void drawPixels(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
@@ -152,9 +190,11 @@ class Canvas {
     std::int64_t width_ = 0;
     std::int64_t height_ = 0;
     PictureMemory* memory_;
-    // A whole-image fill not yet painted, and the columns and rows drawn over it since.
+    // A whole-image fill not yet painted, the columns and rows drawn over it since and the
+    // layer laid over them, if any.
     bool backgroundHeldBack_ = false;
     PictureMemory::Background heldBack_;
+    const LayerPicture* heldBackLayer_ = nullptr;
     // While the held-back background is painted: the row its columns make, and for each row the
     // last held-back row over it, if any.
     std::vector<QRgb> columnsRow_;

@@ -130,11 +130,14 @@ void DrawGrid(Canvas& canvas, std::int32_t unitPixels, ClientSize client,
 }
 
 void drawPicture(Canvas& canvas, const dmg::DamageImage& image, ViewerState& state,
-                 ClientSize client, std::int32_t windowHeight) {
+                 ClientSize client, std::int32_t windowHeight, Underlay* underlay) {
     canvas.SetBrushColor(kSilver);
     canvas.FillRect(0, 0, client.width, client.height);
     state.unitPixels = checkedDiv(client.height, state.zoomValue);
     DrawGrid(canvas, state.unitPixels, client, windowHeight);
+    if (underlay != nullptr) {
+        canvas.copyLayer(underlay->pictureFor(state.currentView, state.unitPixels, client));
+    }
     canvas.SetPenWidth(2);
     for (std::int32_t n = 1; n <= dmg::kRecordCount; ++n) {
         const dmg::DamageRecordView record = image.record(n);

@@ -4,6 +4,7 @@
 
 #include "data/DamageImage.h"
 #include "hitbox/Canvas.h"
+#include "hitbox/Underlay.h"
 #include "hitbox/ViewGeometry.h"
 #include "hitbox/ViewerState.h"
 
@@ -24,10 +25,11 @@ void DrawBox(Canvas& canvas, std::int32_t unitPixels, ClientSize client, std::in
 void DrawGrid(Canvas& canvas, std::int32_t unitPixels, ClientSize client,
               std::int32_t windowHeight);
 
-// The whole picture: silver background, grid, and the box and point marker of every record in
-// use in state.currentView. Sets state.unitPixels from the client height and state.zoomValue.
-// An error ends the picture where it arises and leaves the pen as it was then (2 wide).
+// The whole picture: silver background, grid, the underlay's silhouette if there is one, and
+// the box and point marker of every record in use in state.currentView. Sets state.unitPixels
+// from the client height and state.zoomValue. An error ends the picture where it arises and
+// leaves the pen as it was then (2 wide).
 void drawPicture(Canvas& canvas, const dmg::DamageImage& image, ViewerState& state,
-                 ClientSize client, std::int32_t windowHeight);
+                 ClientSize client, std::int32_t windowHeight, Underlay* underlay = nullptr);
 
 }  // namespace dmg::hitbox

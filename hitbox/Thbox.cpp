@@ -16,19 +16,19 @@
 #include "hitbox/HitBoxDrawing.h"
 #include "hitbox/ViewGeometry.h"
 #include "text/NumberText.h"
-#include "ui/ErrorGuard.h"
-#include "ui/SliderThumb.h"
-#include "ui/WindowFont.h"
-#include "ui/WindowPlacement.h"
+#include "widgets/ErrorGuard.h"
+#include "widgets/HistoryActions.h"
+#include "widgets/SliderThumb.h"
+#include "widgets/WindowFont.h"
+#include "widgets/WindowPlacement.h"
 
 namespace dmg::hitbox {
 
-using ui::DamageGrid;
-using ui::placeInTheMiddleOfTheScreen;
-using ui::runGuarded;
-using ui::UserDialogs;
-using ui::useTwentyPixelThumb;
-using ui::windowFont;
+using widgets::placeInTheMiddleOfTheScreen;
+using widgets::runGuarded;
+using widgets::UserDialogs;
+using widgets::useTwentyPixelThumb;
+using widgets::windowFont;
 
 namespace {
 
@@ -67,9 +67,8 @@ QColor windowColour(hitbox::Colour colour) {
 
 }  // namespace
 
-Thbox::Thbox(dmg::DamageDocument& document, DamageGrid& dmgdat, UserDialogs& dialogs,
-             QWidget* parent)
-    : QWidget(parent, Qt::Window), document_(document), dmgdat_(dmgdat), dialogs_(dialogs) {
+Thbox::Thbox(editing::DocumentEditor& editor, GridLink& grid, UserDialogs& dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Window), editor_(editor), grid_(grid), dialogs_(dialogs) {
     setWindowTitle(QStringLiteral("Hit Boxes"));
     setFont(windowFont());
     resize(kClientWidth, kClientHeight);
@@ -81,6 +80,9 @@ Thbox::Thbox(dmg::DamageDocument& document, DamageGrid& dmgdat, UserDialogs& dia
     createControls();
     createViewMenu();
     connectHandlers();
+    // The status line's own undo of its typed text gives way to the document's.
+    widgets::addHistoryActions(*this, editor_, dialogs_);
+    widgets::leaveHistoryKeysToTheWindow(*dispxy);
     // The keys open the view menu from every control; the status line's own edit menu would
     // take the Menu key otherwise.
     for (QObject* watched : std::initializer_list<QObject*>{this, dispxy, drawit, scale}) {
@@ -148,12 +150,12 @@ void Thbox::showAndDraw() {
 
 void Thbox::FormMouseMove(int X, int Y) {
     const hitbox::ModelPoint p = hitbox::ToModel(X, Y, state_.unitPixels, client());
-    const int found = hitbox::FindPoint(p.h, p.v, document_.working(), state_);
+    const int found = hitbox::FindPoint(p.h, p.v, editor_.working(), state_);
     const QString tail = found != -1 ? QStringLiteral(" Found :") + rowCaption(found) : QString();
     dispxy->setText(statusLine(p, X, Y, tail));
     if (state_.editRecord != -1) {
         hitbox::SelectedFields fields = hitbox::SelectFields(
-            document_.working(), state_.currentView, state_.editKind, state_.editRecord);
+            editor_.draggedImage(), state_.currentView, state_.editKind, state_.editRecord);
         fields.horizontal.store(p.h);
         fields.vertical.store(p.v);
         drawitClick();
@@ -162,8 +164,9 @@ void Thbox::FormMouseMove(int X, int Y) {
 
 void Thbox::FormMouseDown(int X, int Y) {
     const hitbox::ModelPoint p = hitbox::ToModel(X, Y, state_.unitPixels, client());
-    const int found = hitbox::FindPoint(p.h, p.v, document_.working(), state_);
+    const int found = hitbox::FindPoint(p.h, p.v, editor_.working(), state_);
     if (found != -1) {
+        editor_.beginDrag();
         state_.editRecord = found;
         state_.editKind = state_.foundKind;
         setAfind(QStringLiteral("Editing...") + rowCaption(state_.editRecord));
@@ -183,7 +186,7 @@ void Thbox::drawitClick() {
         ~ShowWhenDone() { window->update(); }
     } showWhenDone{this};
     hitbox::Canvas canvas(picture_, pen_, &pictureMemory_);
-    hitbox::drawPicture(canvas, document_.working(), state_, client(), frameGeometry().height());
+    hitbox::drawPicture(canvas, editor_.working(), state_, client(), frameGeometry().height());
 }
 
 void Thbox::FormCreate() {
@@ -200,7 +203,8 @@ void Thbox::FormMouseUp(int, int) {
     state_.editRecord = -1;
     setAfind(QStringLiteral("NOT Editing..."));
     state_.editKind = hitbox::CornerKind::None;
-    dmgdat_.FillGrid(document_.working());
+    editor_.endDrag();
+    grid_.refillGrid();
 }
 
 void Thbox::topvClick() {
@@ -216,8 +220,7 @@ void Thbox::backvClick() {
 }
 
 void Thbox::Reset1Click() {
-    document_.ResetToLoaded();
-    dmgdat_.FillGrid(document_.working());
+    editor_.resetToLoaded();
     drawitClick();
 }
 
@@ -258,7 +261,7 @@ hitbox::ClientSize Thbox::client() const {
 }
 
 QString Thbox::rowCaption(int record) const {
-    return dmgdat_.cell(0, record);
+    return grid_.rowCaption(record);
 }
 
 bool Thbox::event(QEvent* event) {

@@ -1,14 +1,15 @@
+// Thbox, the hit-box viewer window "Hit Boxes" (hbox).
 #pragma once
 
 #include <QImage>
 #include <QWidget>
 
-#include "data/DamageDocument.h"
+#include "editing/DocumentEditor.h"
 #include "hitbox/Canvas.h"
+#include "hitbox/GridLink.h"
 #include "hitbox/ViewGeometry.h"
 #include "hitbox/ViewerState.h"
-#include "ui/DamageGrid.h"
-#include "ui/UserDialogs.h"
+#include "widgets/UserDialogs.h"
 
 class QAction;
 class QColor;
@@ -28,7 +29,8 @@ class Thbox : public QWidget {
     Q_OBJECT
 
   public:
-    Thbox(dmg::DamageDocument& document, ui::DamageGrid& dmgdat, ui::UserDialogs& dialogs,
+    // The grid is the main window's, reached through its link.
+    Thbox(editing::DocumentEditor& editor, GridLink& grid, widgets::UserDialogs& dialogs,
           QWidget* parent = nullptr);
 
     // What the main window's "Hit Boxes" does: show without modality, bring to the front,
@@ -36,31 +38,36 @@ class Thbox : public QWidget {
     void showAndDraw();
 
     // Mouse positions are client pixels; every mouse button acts alike.
+    // A move: the status line, and the dragged corner or point follows the mouse.
     void FormMouseMove(int X, int Y);
+    // A press: picks the corner or point under the mouse and starts its drag; draws.
     void FormMouseDown(int X, int Y);
+    // The "Draw!" button's handler and the viewer's only redraw: the whole picture anew from the
+    // working image. The window's activation, click and resize and the other handlers call it.
     void drawitClick();
-    void FormCreate();
-    void scaleChange();
+    void FormCreate();   // the window's creation: the zoom slider set, the first picture
+    void scaleChange();  // the zoom slider moved: the zoom value, then a picture
+    // A release of any button: the drag ends and the main window's grid is refilled.
     void FormMouseUp(int X, int Y);
-    void topvClick();
-    void rightvClick();
-    void backvClick();
-    void Reset1Click();
+    void topvClick();    // "Top": the top view
+    void rightvClick();  // "Right side": the right side view
+    void backvClick();   // "Back side": the back view
+    void Reset1Click();  // "Reset": the loaded image back, the grid refilled, a picture
 
     const ViewerState& viewerState() const { return state_; }
     const QImage& picture() const { return picture_; }
     // How many pictures have been drawn, complete or not.
     int picturesDrawn() const { return picturesDrawn_; }
 
-    QLineEdit* dispxy;
-    QPushButton* drawit;
-    QSlider* scale;
-    QLabel* afind;
-    QMenu* viewmenu;
-    QAction* topv;
-    QAction* rightv;
-    QAction* backv;
-    QAction* Reset1;
+    QLineEdit* dispxy;    // the status line: model and pixel position, the record found
+    QPushButton* drawit;  // "Draw!"
+    QSlider* scale;       // the zoom: model units across the window's height, 1 to 150
+    QLabel* afind;        // "not editing", then what is being dragged
+    QMenu* viewmenu;      // the pop-up menu of a right click
+    QAction* topv;        // "Top"
+    QAction* rightv;      // "Right side"
+    QAction* backv;       // "Back side"
+    QAction* Reset1;      // "Reset"
 
   protected:
     bool event(QEvent* event) override;
@@ -87,9 +94,9 @@ class Thbox : public QWidget {
     void selectView(HitBoxView view);
     void openViewMenuByKeyboard();
 
-    dmg::DamageDocument& document_;
-    ui::DamageGrid& dmgdat_;
-    ui::UserDialogs& dialogs_;
+    editing::DocumentEditor& editor_;
+    GridLink& grid_;
+    widgets::UserDialogs& dialogs_;
     ViewerState state_;
     CanvasState pen_;
     PictureMemory pictureMemory_;

@@ -4,7 +4,12 @@
 #   "editor start-up / bare window"  the whole editor process to its first window under Xvfb,
 #                                    against a bare Qt window program, alternating runs
 #   "drag step / fill alone"         one drag step of the viewer against one fill of its picture
+#   "underlay load and first picture / library import alone"
+#                                    a 1 M-triangle OBJ through the mesh reader and drawn, against
+#                                    Assimp's own import of it in one process
 #   "dmgtool scale / cp over N files"
+#   "caption line skipped / read alone"  the caption reader over a huge one-line file against
+#                                    plain reads of it
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,7 +21,9 @@ bin=$build/test-bin   # the benchmarks
 app=$build/bin        # the editor beside its caption files
 
 "$bin/bench_hitbox" 2>/dev/null | grep "drag step / fill alone"
+"$bin/bench_underlay_load" 2>/dev/null | grep "underlay load and first picture"
 "$bin/bench_cli_scale" 2>/dev/null | grep "dmgtool scale / cp"
+"$bin/bench_caption_skip" 2>/dev/null | grep "caption line skipped / read alone"
 QT_QPA_PLATFORM=offscreen "$bin/bench_ui" 2>/dev/null | grep "/ bare window"
 
 # A display of its own for the start-up, so that no window manager or other client interferes.

@@ -9,7 +9,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 build=build/fuzz
 # target name and the folder of its seeds under tests/fuzz/seeds and tests/fuzz/regressions
-targets=(caption_fuzzer:caption image_pipeline_fuzzer:image csv_import_fuzzer:csv save_fuzzer:save)
+targets=(caption_fuzzer:caption image_pipeline_fuzzer:image csv_import_fuzzer:csv save_fuzzer:save
+         gltf_import_fuzzer:gltf triangle_frame_fuzzer:triangles)
 
 echo "== fuzz: configure and build (clang 14, libFuzzer, address and undefined sanitizers)"
 cmake --preset fuzz >/dev/null

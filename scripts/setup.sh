@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ clang-format
-    qt6-base-dev
+    qt6-base-dev libassimp-dev
     libgtest-dev libbenchmark-dev
     xvfb xauth xdotool x11-utils
     weston qt6-wayland
@@ -12,7 +12,14 @@ packages=(
     lintian devscripts
     fonts-dejavu-core
     clang-14 libclang-rt-14-dev
+    nlohmann-json3-dev
+    # The glTF round trip through real Blender (about 90 s to install); Debian's Blender needs
+    # numpy for its glTF add-on.
+    blender python3-numpy
+    strace
 )
+# Node.js and npm come with the machine; the glTF validator's test installs its npm package
+# into the build tree and is skipped where npm is missing.
 
 missing=()
 for package in "${packages[@]}"; do

@@ -3,16 +3,33 @@
 # sanitizer configuration, builds the release configuration (clang, the distribution's flags)
 # and runs its tests, validates the desktop entry and the metainfo, builds the Debian package
 # (g++ with the distribution's flags) and checks it with lintian and hardening-check, then runs
-# each fuzz target for a bounded time
-# (FUZZ_SECONDS, 60 by default). Exits non-zero when anything fails.
+# each fuzz target for a bounded time (FUZZ_SECONDS, 60 by default). Exits non-zero when anything
+# fails. CI runs this whole run.
+#
+# scripts/test.sh --quick: the developers' inner loop, only the default configuration's build
+# and its tests (the soak among them), in a few minutes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+quick=false
+case "${1:-}" in
+    "") ;;
+    --quick) quick=true ;;
+    *)
+        echo "usage: scripts/test.sh [--quick]" >&2
+        exit 2
+        ;;
+esac
 
 scripts/setup.sh
 
 jobs=$(nproc)
 soak=EditorSoak
-for preset in default asan release; do
+presets=(default asan release)
+if $quick; then
+    presets=(default)
+fi
+for preset in "${presets[@]}"; do
     echo "== ${preset}: configure and build"
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" -j "$jobs"
@@ -31,6 +48,10 @@ for preset in default asan release; do
     fi
     grep -E "soak: [0-9]+ operations|tests passed" "$log"
 done
+
+if $quick; then
+    exit 0
+fi
 
 echo "== desktop entry and metainfo"
 desktop-file-validate packaging/org.dmgedit.dmgedit.desktop

@@ -1,6 +1,7 @@
 #include "CaptionPlacer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace dmg {
@@ -8,6 +9,31 @@ namespace dmg {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool isLineEnd(char c) {
+    return c == '\r' || c == '\n';
+}
+
+std::size_t endOfLineEnds(std::string_view bytes, std::size_t start) {
+    std::size_t end = start;
+    while (end < bytes.size() && isLineEnd(bytes[end])) {
+        ++end;
+    }
+    return end;
+}
+
+// Where the line under way stops: at the first CR, LF or NUL from start, or at the end of bytes.
+// Found with memchr, so that skipping a long line costs little beside reading it.
+std::size_t lineStop(std::string_view bytes, std::size_t start) {
+    std::size_t stop = bytes.size();
+    for (const char c : {'\r', '\n', '\0'}) {
+        const void* found = std::memchr(bytes.data() + start, c, stop - start);
+        if (found != nullptr) {
+            stop = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
+        }
+    }
+    return stop;
+}
 
 }  // namespace
 
@@ -42,22 +68,22 @@ void CaptionPlacer::place(std::string_view bytes) {
             done_ = true;
             break;
         }
-        if (c == '\r' || c == '\n') {
-            // CR LF is one line end; LF CR is two, with an empty line between.
-            const bool secondHalfOfCrLf = c == '\n' && afterCarriageReturn_;
-            afterCarriageReturn_ = c == '\r';
-            if (!secondHalfOfCrLf) {
-                endLine();
-            }
-            ++i;
+        if (isLineEnd(c)) {
+            // The first line end ends the line under way; the ones after it end empty lines,
+            // which take no cell, so a run of them is passed over whole and CR LF (one line end)
+            // need not be told from LF CR (two).
+            endLine();
+            i = endOfLineEnds(bytes, i);
             continue;
         }
-        afterCarriageReturn_ = false;
-        const std::size_t end =
-            std::min(bytes.find_first_of(std::string_view("\r\n\0", 3), i), bytes.size());
+        const std::size_t end = lineStop(bytes, i);
         const std::size_t room = kMaxLineLength - line_.size();
         line_.append(bytes.substr(i, std::min(end - i, room)));
         i = end;
+        // A full line bound for the last empty cell is that cell's text whatever follows.
+        if (line_.size() == kMaxLineLength && nextCell_ + 1 == cells_.size()) {
+            endLine();
+        }
     }
 }
 

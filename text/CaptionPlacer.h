@@ -32,7 +32,6 @@ class CaptionPlacer {
     std::vector<std::string> cells_;
     std::size_t nextCell_ = 0;
     std::string line_;
-    bool afterCarriageReturn_ = false;
     bool done_ = false;
     // The bytes of the text's start that match the byte-order mark so far; they are held back
     // until the mark is complete or proves to be text.

@@ -24,10 +24,23 @@ QString captionText(const std::string& line) {
     return QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
 }
 
+// The model's items are the data cells alone: item (row r, column c) is cell (c + 1, r + 1).
+dmg::CellBlock blockOf(const QItemSelectionRange& range) {
+    return {range.left() + 1, range.top() + 1, range.right() + 1, range.bottom() + 1};
+}
+
+QItemSelection itemsOf(const QAbstractItemModel& cells, const dmg::CellBlock& block) {
+    return QItemSelection(cells.index(block.top - 1, block.left - 1),
+                          cells.index(block.bottom - 1, block.right - 1));
+}
+
 }  // namespace
 
 DamageGrid::DamageGrid(QWidget* parent)
-    : QTableView(parent), cells_(new GridTextModel(this)), corner_(new CornerCell(this)) {
+    : QTableView(parent),
+      cells_(new GridTextModel(this)),
+      corner_(new CornerCell(this)),
+      menu_(new QMenu(this)) {
     setHorizontalHeader(new CaptionHeader(Qt::Horizontal, this));
     setVerticalHeader(new CaptionHeader(Qt::Vertical, this));
     setModel(cells_);
@@ -57,6 +70,11 @@ DamageGrid::DamageGrid(QWidget* parent)
     selectionModel()->setCurrentIndex(cells_->index(0, 0), QItemSelectionModel::ClearAndSelect);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { keepABlockSelected(); });
+
+    // The request's place is in the cells' own coordinates.
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](QPoint at) { menu_->popup(viewport()->mapToGlobal(at)); });
 }
 
 void DamageGrid::FillGrid(const dmg::DamageImage& image) {
@@ -65,6 +83,15 @@ void DamageGrid::FillGrid(const dmg::DamageImage& image) {
         for (int c = 1; c <= dmg::kColumnCount; ++c) {
             setCell(c, n, QString::fromStdString(dmg::cellText(record, c)));
         }
+    }
+}
+
+void DamageGrid::rewriteCells(const dmg::DamageImage& image,
+                              std::span<const dmg::RecordField> fields) {
+    for (const dmg::RecordField& field : fields) {
+        const int column = dmg::columnOf(field.field);
+        setCell(column, field.record,
+                QString::fromStdString(dmg::cellText(image.record(field.record), column)));
     }
 }
 
@@ -114,21 +141,21 @@ void DamageGrid::setColWidth(int column, int width) {
     }
 }
 
-GridRect DamageGrid::selection() const {
+dmg::CellBlock DamageGrid::selection() const {
     return selectionModel()->hasSelection() ? selectedBlock() : lastBlock_;
 }
 
-GridRect DamageGrid::selectedBlock() const {
+dmg::CellBlock DamageGrid::selectedBlock() const {
     const QItemSelection ranges = selectionModel()->selection();
-    GridRect block{ranges.front().left(), ranges.front().top(), ranges.front().right(),
-                   ranges.front().bottom()};
+    dmg::CellBlock block = blockOf(ranges.front());
     for (const QItemSelectionRange& range : ranges) {
-        block.left = std::min(block.left, range.left());
-        block.top = std::min(block.top, range.top());
-        block.right = std::max(block.right, range.right());
-        block.bottom = std::max(block.bottom, range.bottom());
+        const dmg::CellBlock part = blockOf(range);
+        block.left = std::min(block.left, part.left);
+        block.top = std::min(block.top, part.top);
+        block.right = std::max(block.right, part.right);
+        block.bottom = std::max(block.bottom, part.bottom);
     }
-    return {block.left + 1, block.top + 1, block.right + 1, block.bottom + 1};
+    return block;
 }
 
 // The user sees the highlighted block and nothing else, so a selection emptied by any way
@@ -138,10 +165,7 @@ void DamageGrid::keepABlockSelected() {
         lastBlock_ = selectedBlock();
         return;
     }
-    selectionModel()->select(
-        QItemSelection(cells_->index(lastBlock_.top - 1, lastBlock_.left - 1),
-                       cells_->index(lastBlock_.bottom - 1, lastBlock_.right - 1)),
-        QItemSelectionModel::Select);
+    selectionModel()->select(itemsOf(*cells_, lastBlock_), QItemSelectionModel::Select);
 }
 
 bool DamageGrid::outsideTheCells(const QMouseEvent& event) const {

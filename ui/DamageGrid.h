@@ -1,25 +1,21 @@
 #pragma once
 
+#include <QMenu>
 #include <QString>
 #include <QTableView>
 #include <string>
 
+#include <span>
 #include "GridTextModel.h"
+
+#include "data/CellBlock.h"
 #include "data/DamageImage.h"
 #include "text/CaptionPlaces.h"
+#include "data/ScaledFields.h"
 
 namespace dmg::ui {
 
 class CornerCell;
-
-// A block of data cells in grid coordinates: columns 1 to 22, rows 1 to 30.
-struct GridRect {
-    int left;
-    int top;
-    int right;
-    int bottom;
-    bool operator==(const GridRect&) const = default;
-};
 
 // The damage grid dmgdat: 23 columns by 31 rows of text, row 0 and column 0 the captions.
 // Cell (c, n) with c from 1 to 22 and n from 1 to 30 is field c of record n.
@@ -35,6 +31,9 @@ class DamageGrid : public QTableView {
     // Writes the 660 data cells from the image, record by record and field by field. A
     // signalling NaN throws dmg::Error at its field; the cells before it keep their new texts.
     void FillGrid(const dmg::DamageImage& image);
+    // Rewrites the cells of these fields from the image, in order, as "Change dmg" rewrites the
+    // cells of the fields it handled.
+    void rewriteCells(const dmg::DamageImage& image, std::span<const dmg::RecordField> fields);
 
     // Loads column 0 from prefix + "DM Row Headers.txt", then row 0 from
     // prefix + "DM Column Headers.txt"; both fill the shared corner, so the column file wins it.
@@ -53,7 +52,11 @@ class DamageGrid : public QTableView {
 
     // The selected block of data cells; caption cells are never part of it. There is always
     // one: only the user's mouse and keyboard change it, and nothing empties it.
-    GridRect selection() const;
+    dmg::CellBlock selection() const;
+
+    // The pop-up menu that a right click on the grid opens: the main window's Undo and Redo, and
+    // whatever commands are added after them.
+    QMenu* contextMenu() const { return menu_; }
 
   protected:
     void updateGeometries() override;
@@ -63,7 +66,7 @@ class DamageGrid : public QTableView {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
-    GridRect selectedBlock() const;
+    dmg::CellBlock selectedBlock() const;
     void keepABlockSelected();
     bool outsideTheCells(const QMouseEvent& event) const;
 
@@ -72,8 +75,9 @@ class DamageGrid : public QTableView {
 
     GridTextModel* cells_;
     CornerCell* corner_;
+    QMenu* menu_;
     // The block last selected, put back should anything empty the selection.
-    GridRect lastBlock_{1, 1, 1, 1};
+    dmg::CellBlock lastBlock_{1, 1, 1, 1};
     // A press outside the cells: it and the moves and release that follow are ignored.
     bool ignoringPress_ = false;
 };

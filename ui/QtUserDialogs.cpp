@@ -8,9 +8,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
+#include "FileInUseBox.h"
 #include "ModalInputGate.h"
 #include "OneBoxPerAction.h"
-#include "WindowPlacement.h"
+#include "widgets/WindowPlacement.h"
 
 namespace dmg::ui {
 
@@ -64,7 +65,7 @@ void startIn(QFileDialog& dialog, const QString& fileInUse, const QString& start
 // it above and beside it, on Wayland as on X.
 void belongToMainWindow(QDialog& dialog, QWidget* mainWindow) {
     if (mainWindow != nullptr) {
-        keepWithWindow(dialog, *mainWindow);
+        widgets::keepWithWindow(dialog, *mainWindow);
     }
 }
 
@@ -148,6 +149,16 @@ void QtUserDialogs::errorBox(const QString& text) {
         return;
     }
     showBox(QMessageBox::Critical, title_, text, mainWindow_);
+}
+
+bool QtUserDialogs::waitWhileInUse(const QString& fileName,
+                                   const std::function<bool()>& stillInUse) {
+    // A question, as the file dialogs are: it is no box of the action's own.
+    FileInUseBox box(title_, fileName, stillInUse);
+    ModalInputGate gate(box);
+    const int result = box.exec();
+    gate.close();
+    return result == QDialog::Accepted;
 }
 
 }  // namespace dmg::ui

@@ -3,7 +3,7 @@
 #include <QString>
 #include <memory>
 
-#include "UserDialogs.h"
+#include "widgets/UserDialogs.h"
 
 class QFileDialog;
 class QWidget;
@@ -19,7 +19,7 @@ QString startFolderOfThisRun();
 // The real dialogs. Both file dialogs start in the folder of the file last loaded or saved,
 // with its name; before any file, in the start folder. Every message box is captioned with the
 // application title. One user action shows at most one box.
-class QtUserDialogs : public UserDialogs {
+class QtUserDialogs : public widgets::UserDialogs {
   public:
     // startFolder: where the file dialogs start before any file; by default the folder the
     // editor was started from, else the user's home.
@@ -32,6 +32,7 @@ class QtUserDialogs : public UserDialogs {
     void fileInUse(const QString& path) override;
     void message(const QString& text) override;
     void errorBox(const QString& text) override;
+    bool waitWhileInUse(const QString& fileName, const std::function<bool()>& stillInUse) override;
 
     // The editor's main window, which every box and file dialog shown from now on belongs to.
     void setMainWindow(QWidget* mainWindow);

@@ -5,13 +5,21 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QStyle>
+#include <memory>
 
-#include "ErrorGuard.h"
-#include "SliderThumb.h"
-#include "WindowFont.h"
+#include "data/Error.h"
+#include "data/UpdateLock.h"
 #include "text/CellText.h"
+#include "widgets/ErrorGuard.h"
+#include "widgets/HistoryActions.h"
+#include "widgets/SliderThumb.h"
+#include "widgets/WindowFont.h"
 
 namespace dmg::ui {
+
+using widgets::runGuarded;
+using widgets::useTwentyPixelThumb;
+using widgets::windowFont;
 
 namespace {
 
@@ -41,14 +49,15 @@ std::string filePath(const QString& path) {
 
 }  // namespace
 
-TForm1::TForm1(dmg::DamageDocument& document, UserDialogs& dialogs, QWidget* parent)
-    : QWidget(parent), document_(document), dialogs_(dialogs) {
+TForm1::TForm1(dmg::DamageDocument& document, widgets::UserDialogs& dialogs, QWidget* parent)
+    : QWidget(parent), editor_(document, *this), dialogs_(dialogs) {
     setWindowTitle(QString::fromLatin1(kCaption));
     setFont(windowFont());
     resize(kClientWidth, kClientHeight);
     createControls();
     arrangeTabOrder();
     connectHandlers();
+    createHistoryCommands();
     runGuarded(dialogs_, [this] { FormCreate(); });
 }
 
@@ -78,6 +87,12 @@ void TForm1::createControls() {
     disphb = makeButton(this, "Hit Boxes", {96, 56, 105, 25});
 }
 
+void TForm1::createHistoryCommands() {
+    const widgets::HistoryActions history = widgets::addHistoryActions(*this, editor_, dialogs_);
+    dmgdat->contextMenu()->addAction(history.undo);
+    dmgdat->contextMenu()->addAction(history.redo);
+}
+
 void TForm1::arrangeTabOrder() {
     QWidget* const order[] = {percbar, apply, viewdmg, dmgdat, BitBtn1, savedat, plnlist, disphb};
     for (std::size_t i = 1; i < std::size(order); ++i) {
@@ -101,8 +116,10 @@ void TForm1::connectGuarded(QPushButton* button, void (TForm1::*handler)()) {
             [this, handler] { runGuarded(dialogs_, this, handler); });
 }
 
-void TForm1::setHitBoxViewer(std::function<void()> showAndDraw) {
+void TForm1::setHitBoxViewer(std::function<void()> showAndDraw,
+                             std::function<void()> drawShownViewer) {
     showHitBoxViewer_ = std::move(showAndDraw);
+    drawShownViewer_ = std::move(drawShownViewer);
 }
 
 void TForm1::setAircraftList(QWidget* form2) {
@@ -144,12 +161,10 @@ void TForm1::prepareLoad() {
 }
 
 void TForm1::loadChosenFile(const QString& fileName) {
-    if (!document_.LoadImage(filePath(fileName))) {
+    if (!editor_.load(filePath(fileName))) {
         dialogs_.message(fileName + " does not exist..");
         return;
     }
-    dmgdat->FillGrid(document_.working());
-    document_.KeepLoaded();
     setWindowTitle(QString::fromLatin1(kCaption) + " " + fileName);
     dialogs_.fileInUse(fileName);
 }
@@ -160,26 +175,46 @@ void TForm1::savedatClick() {
         dialogs_.message("Save cancelled...");
         return;
     }
-    document_.SaveImage(filePath(*fileName));
+    // Another program's lock is waited for only as the user chooses, never in the event loop.
+    const std::string path = filePath(*fileName);
+    auto lock = std::make_unique<dmg::UpdateLock>(editor_.document().fileSystem(), path);
+    const auto stillInUse = [&] {
+        try {
+            lock = std::make_unique<dmg::UpdateLock>(editor_.document().fileSystem(), path);
+            return lock->inUse();
+        } catch (const dmg::Error&) {
+            return false;  // no exception crosses the box's event loop: the save reports it
+        }
+    };
+    if (lock->inUse() && !dialogs_.waitWhileInUse(*fileName, stillInUse)) {
+        return;  // the file stays as it is
+    }
+    editor_.document().SaveImage(path);
     dialogs_.fileInUse(*fileName);
     dialogs_.message(*fileName + " saved...");
 }
 
 void TForm1::resetbutClick() {
-    document_.ResetToLoaded();
-    dmgdat->FillGrid(document_.working());
+    editor_.resetToLoaded();
     percbar->setValue(kStartPercent);
 }
 
 void TForm1::chgdmgAmountClick() {
-    const GridRect block = dmgdat->selection();
-    document_.ScaleBlock(block.top, block.bottom, block.left, block.right, percbar->value(),
-                         [this](int record, int column) { rewriteScaledCell(record, column); });
+    editor_.scale(dmgdat->selection(), percbar->value());
 }
 
-void TForm1::rewriteScaledCell(int record, int column) {
-    const std::string text = dmg::cellText(document_.working().record(record), column);
-    dmgdat->setCell(column, record, QString::fromStdString(text));
+void TForm1::refillGrid() {
+    dmgdat->FillGrid(editor_.working());
+}
+
+void TForm1::rewriteCells(std::span<const dmg::RecordField> fields) {
+    dmgdat->rewriteCells(editor_.working(), fields);
+}
+
+void TForm1::drawShownViewer() {
+    if (drawShownViewer_) {
+        drawShownViewer_();
+    }
 }
 
 void TForm1::plnlistClick() {

@@ -4,7 +4,7 @@
 #include <QPlainTextEdit>
 
 #include "AircraftList.h"
-#include "WindowFont.h"
+#include "widgets/WindowFont.h"
 
 namespace dmg::ui {
 
@@ -17,7 +17,7 @@ constexpr int kClientHeight = 546;
 
 TForm2::TForm2(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("Aircraft list"));
-    setFont(windowFont());
+    setFont(widgets::windowFont());
     resize(kClientWidth, kClientHeight);
     move(243, 121);
 

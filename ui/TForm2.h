@@ -1,3 +1,4 @@
+// TForm2, the aircraft list window "Aircraft list" (Form2).
 #pragma once
 
 #include <QWidget>
@@ -14,7 +15,7 @@ class TForm2 : public QWidget {
   public:
     explicit TForm2(QWidget* parent = nullptr);
 
-    QPlainTextEdit* Memo1;
+    QPlainTextEdit* Memo1;  // the list of aircraft and their damage files
 };
 
 }  // namespace dmg::ui

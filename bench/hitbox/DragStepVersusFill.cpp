@@ -13,6 +13,8 @@
 #include "bench/support/SilentDialogs.h"
 #include "bench/support/TimeReporter.h"
 #include "data/DamageDocument.h"
+#include "editing/DocumentEditor.h"
+#include "editing/ImageViews.h"
 #include "hitbox/Canvas.h"
 #include "hitbox/HitBoxDrawing.h"
 #include "hitbox/Thbox.h"
@@ -23,6 +25,23 @@ namespace {
 using dmg::hitbox::Thbox;
 using dmg::test::SilentDialogs;
 using dmg::ui::DamageGrid;
+
+// The main window's grid as the viewer and its drag reach it; the moves measured never show it.
+class GridViews : public dmg::editing::ImageViews, public dmg::hitbox::GridLink {
+  public:
+    GridViews(const dmg::DamageDocument& document, DamageGrid& grid)
+        : document_(document), grid_(grid) {}
+    void refillGrid() override { grid_.FillGrid(document_.working()); }
+    void rewriteCells(std::span<const dmg::RecordField> fields) override {
+        grid_.rewriteCells(document_.working(), fields);
+    }
+    QString rowCaption(int n) const override { return grid_.cell(0, n); }
+    void drawShownViewer() override {}
+
+  private:
+    const dmg::DamageDocument& document_;
+    DamageGrid& grid_;
+};
 
 // Thirty boxes in a six-by-five block around the origin, each with its point inside.
 void FillWithBoxes(dmg::DamageImage& image) {
@@ -58,7 +77,9 @@ void BM_DragStep(benchmark::State& state) {
     dmg::DamageDocument document;
     FillWithBoxes(document.working());
     DamageGrid grid;
-    Thbox viewer(document, grid, dialogs);
+    GridViews views(document, grid);
+    dmg::editing::DocumentEditor editor(document, views);
+    Thbox viewer(editor, views, dialogs);
     // Record 30's first corner, (8, -8), lies at column 362, row 312.
     viewer.FormMouseDown(362, 312);
     if (viewer.viewerState().editRecord != 30) {
@@ -86,20 +107,10 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
 
-    // Medians of repeated runs unless the command line asks otherwise.
-    std::vector<char*> args(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=10";
-    char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
-    args.insert(args.begin() + 1, {repetitions, aggregatesOnly});
-    int benchArgc = static_cast<int>(args.size());
-    benchmark::Initialize(&benchArgc, args.data());
-    dmg::test::TimeReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    const auto fill = reporter.realTime.find("BM_FillPicture");
-    const auto drag = reporter.realTime.find("BM_DragStep");
-    if (fill == reporter.realTime.end() || drag == reporter.realTime.end() || fill->second <= 0) {
+    const std::map<std::string, double> times = dmg::test::medianTimes(argc, argv, 10);
+    const auto fill = times.find("BM_FillPicture");
+    const auto drag = times.find("BM_DragStep");
+    if (fill == times.end() || drag == times.end() || fill->second <= 0) {
         std::fprintf(stderr, "no median for both benchmarks\n");
         return 1;
     }

@@ -26,7 +26,7 @@ DamageImage ScaledByDocument(const DamageImage& image, int top, int bottom, int 
                              int percent) {
     DamageDocument document;
     document.working() = image;
-    document.ScaleBlock(top, bottom, left, right, percent, [](int, int) {});
+    document.ScaleBlock({left, top, right, bottom}, percent);
     return document.working();
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -38,6 +40,11 @@ bool hasTemporaryFile(const TempFolder& dir) {
 class SignalCleanup : public ::testing::TestWithParam<SignalCase> {
   protected:
     void SetUp() override {
+        // SIGQUIT's default action writes a core file; the runs here have no use for one.
+        rlimit core{};
+        getrlimit(RLIMIT_CORE, &core);
+        core.rlim_cur = 0;
+        setrlimit(RLIMIT_CORE, &core);
         DamageImage image;
         image.record(1).setByte(Field::inUse, 1);
         image.record(1).setSingle(Field::col13, 120.0f);
@@ -60,10 +67,14 @@ class SignalCleanup : public ::testing::TestWithParam<SignalCase> {
 TEST_P(SignalCleanup, DuringAScaleOfManyFilesLeavesNoTemporaryFile) {
     const int signal = GetParam().signal;
     const int runs = GetParam().runs;
-    const Clock::time_point start = Clock::now();
-    const ToolResult whole = RunTool(scaleAll_);
-    const Clock::duration wholeRun = Clock::now() - start;
-    ASSERT_EQ(whole.status, 0) << whole.err;
+    // The shorter of two whole runs: the first may find the tool's libraries not yet in memory.
+    Clock::duration wholeRun = Clock::duration::max();
+    for (int warm = 0; warm < 2; ++warm) {
+        const Clock::time_point start = Clock::now();
+        const ToolResult whole = RunTool(scaleAll_);
+        wholeRun = std::min(wholeRun, Clock::now() - start);
+        ASSERT_EQ(whole.status, 0) << whole.err;
+    }
 
     const unsigned seed = std::random_device()();
     std::mt19937 random(seed);
@@ -97,7 +108,8 @@ TEST_P(SignalCleanup, DuringAScaleOfManyFilesLeavesNoTemporaryFile) {
 INSTANTIATE_TEST_SUITE_P(Table, SignalCleanup,
                          ::testing::Values(SignalCase{"Sigterm", SIGTERM, 20},
                                            SignalCase{"Sigint", SIGINT, 5},
-                                           SignalCase{"Sighup", SIGHUP, 5}),
+                                           SignalCase{"Sighup", SIGHUP, 5},
+                                           SignalCase{"Sigquit", SIGQUIT, 5}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/DamageImage.h"
+#include "tests/support/HeldLock.h"
 #include "tests/support/TempFolder.h"
 
 namespace dmg::test {
@@ -31,8 +35,24 @@ void PrintTo(const NamedKind<Kind>& param, std::ostream* out) {
     *out << param.name;
 }
 
+// What a run has that the test's own process has not: environment variables, resource limits
+// and another user, as a shell's "VAR=value", "ulimit" and "setpriv --reuid" would give it.
+struct RunSettings {
+    std::vector<std::string> environment;  // "NAME=value", added to the test's or replacing it
+    std::vector<std::pair<int, rlim_t>> limits;  // setrlimit's resource and its soft and hard value
+    std::optional<uid_t> user;                   // with that user's group and no others
+};
+
 // Runs the built dmgtool with these arguments and collects what it printed.
 ToolResult RunTool(const std::vector<std::string>& args);
+ToolResult RunTool(const std::vector<std::string>& args, const RunSettings& settings);
+// The same for another program: a copy of the built dmgtool, which finds its own folder's
+// files, or a tool the tests drive (Blender).
+ToolResult RunProgram(const std::string& program, const std::vector<std::string>& args);
+// The same under wrapper programs started before it, found on the PATH ({"strace", ...},
+// {"sh", "-c", "...; exec \"$0\" \"$@\""}): dmgtool's path and args follow the wrapper's own.
+ToolResult RunToolUnder(const std::vector<std::string>& wrapper,
+                        const std::vector<std::string>& args);
 // The same with standard output opened on outputPath (a device, a file), which then keeps it.
 ToolResult RunToolWritingTo(const std::vector<std::string>& args, const std::string& outputPath);
 
@@ -53,7 +73,14 @@ class StartedTool {
     pid_t pid_ = -1;
 };
 
+// True when the tool is still running after a moment (it waits for something).
+bool StillRunningAfterAMoment(const StartedTool& tool);
+
 std::string ImageBytes(const DamageImage& image);
+
+// An image whose record 1 is in use with col13 = value, and nothing else: a scale of it changes
+// col13 alone, and halving it is exact.
+DamageImage ImageWithCol13(float value);
 
 // An image that uses every kind of value: a patterned header, bytes 0, 200 and 255, in-use and
 // unused records, negative zero, denormals, infinities, quiet NaNs with payloads, and plain

@@ -84,17 +84,69 @@ INSTANTIATE_TEST_SUITE_P(
                   {"scale", "--records", "1", "--columns", "13", "--percent", "50", "FILE", "FILE",
                    "-o", "x.dat"},
                   "scale: -o takes a single FILE, got 2"},
+        UsageCase{"WaitNotANumber",
+                  {"scale", "--records", "1", "--columns", "13", "--percent", "50", "--wait",
+                   "soon", "FILE"},
+                  "scale: --wait: \"soon\" is not a whole number"},
+        UsageCase{"WaitLongerThanADay",
+                  {"import", "--base", "FILE", "FILE", "-o", "x.dat", "--wait", "86401"},
+                  "import: --wait: \"86401\" is outside 0 to 86400"},
+        UsageCase{"WaitNegative",
+                  {"render", "FILE", "-o", "x.png", "--wait=-1"},
+                  "render: --wait: \"-1\" is outside 0 to 86400"},
         UsageCase{
-            "DiffWithOneFile", {"diff", "FILE"}, "diff: expected two FILEs, got 1 file argument"}),
+            "DiffWithOneFile", {"diff", "FILE"}, "diff: expected two FILEs, got 1 file argument"},
+        UsageCase{"ExportToAnOtherSuffix",
+                  {"export", "FILE", "-o", "boxes.obj"},
+                  "export: -o must name a .glb or .gltf file, or be -, not \"boxes.obj\" (or "
+                  "give --format)"},
+        UsageCase{"ExportFormatAgainstTheSuffix",
+                  {"export", "FILE", "--format", "glb", "-o", "boxes.gltf"},
+                  "export: --format glb contradicts the name \"boxes.gltf\""},
+        UsageCase{"ExportFormat",
+                  {"export", "FILE", "--format", "obj", "-o", "-"},
+                  "export: --format must be glb or gltf, not \"obj\""},
+        UsageCase{"ExportWithoutOut", {"export", "FILE"}, "export: option -o is required"},
+        UsageCase{"ImportRotated",
+                  {"import", "--base", "FILE", "--rotated", "all", "FILE", "-o", "FILE"},
+                  "import: --rotated must be bounds, not \"all\""},
+        UsageCase{"UnderlayUpAlone",
+                  {"render", "FILE", "--underlay-up", "z", "-o", "x.png"},
+                  "render: --underlay-up needs --underlay"},
+        UsageCase{"UnderlayScaleAlone",
+                  {"render", "FILE", "--underlay-scale", "2", "-o", "x.png"},
+                  "render: --underlay-scale needs --underlay"},
+        UsageCase{"UnderlayUpOther",
+                  {"render", "FILE", "--underlay", "wing.obj", "--underlay-up", "x", "-o", "x.png"},
+                  "render: --underlay-up must be y or z, not \"x\""},
+        UsageCase{
+            "UnderlayScaleZero",
+            {"render", "FILE", "--underlay", "wing.obj", "--underlay-scale", "0", "-o", "x.png"},
+            "render: --underlay-scale must be a number above 0, not \"0\""},
+        UsageCase{"UnderlayScaleNegative",
+                  {"render", "FILE", "--underlay", "wing.obj", "--underlay-scale", "-0.01", "-o",
+                   "x.png"},
+                  "render: --underlay-scale must be a number above 0, not \"-0.01\""},
+        UsageCase{
+            "UnderlayScaleInfinite",
+            {"render", "FILE", "--underlay", "wing.obj", "--underlay-scale", "inf", "-o", "x.png"},
+            "render: --underlay-scale must be a number above 0, not \"inf\""},
+        UsageCase{
+            "UnderlayScaleNoNumber",
+            {"render", "FILE", "--underlay", "wing.obj", "--underlay-scale", "1cm", "-o", "x.png"},
+            "render: --underlay-scale must be a number above 0, not \"1cm\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HelpAndVersion, GoToStandardOutputWithExit0) {
     const ToolResult help = RunTool({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    for (const char* command : {"cells", "dump", "import", "scale", "diff", "render"}) {
+    for (const char* command : {"cells", "dump", "import", "scale", "diff", "render", "export"}) {
         EXPECT_NE(help.out.find(std::string("  ") + command + " "), std::string::npos) << command;
     }
+    EXPECT_NE(help.out.find("[--underlay MESH [--underlay-up y|z] [--underlay-scale S]]"),
+              std::string::npos)
+        << help.out;
     EXPECT_EQ(RunTool({"scale", "--help"}).out, help.out);
 
     const ToolResult version = RunTool({"--version"});

@@ -1,15 +1,18 @@
 // A power cut at any step of a save, on every road and failure path, leaves the old file or the
 // new one: never a mix, an empty or a missing file. A save that reported success has its new bytes
-// on disk.
+// on disk; one that failed has left the old file as it was, unless it says that only the folder's
+// flush failed after the rename.
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <functional>
 #include <optional>
 
 #include "SampleImage.h"
 #include "data/Error.h"
-#include "data/ImageFile.h"
+#include "data/FileError.h"
+#include "data/Save.h"
 #include "tests/support/ModelFileSystem.h"
 
 namespace dmg::test {
@@ -18,7 +21,7 @@ namespace {
 const std::string kTarget = "/disk/target.dat";
 const std::string kOtherName = "/disk/other.dat";
 
-enum class Outcome { Saved, Failed, FailedAfterTheRename };
+enum class Outcome { Saved, Failed, ReplacedButNotFlushed };
 
 struct CrashCase {
     const char* name;
@@ -26,7 +29,17 @@ struct CrashCase {
     std::function<void(ModelFileSystem&)> arrange;
     Outcome outcome;
     bool hardLinked = false;
+    uid_t owner = ModelFileSystem::kProgramsOwner;  // the old file's
+    bool waitsForTheLock = false;                   // for a second; the document's save does not
 };
+
+// Waits for another program's lock as dmgtool does, without sleeping.
+void saveWaitingASecond(ModelFileSystem& files, const ImageBytes& bytes) {
+    LockWait wait;
+    wait.limit = std::chrono::seconds(1);
+    wait.pause = [](std::chrono::milliseconds) {};
+    saveFile(files, kTarget, bytes, wait);
+}
 
 ImageBytes newImage() {
     return sampleImage().bytes;
@@ -44,7 +57,7 @@ class SaveUnderPowerCut : public testing::TestWithParam<CrashCase> {
 
     void arrange(ModelFileSystem& files) const {
         if (GetParam().oldFileExists) {
-            files.putFile(kTarget, oldBytes, 0640);
+            files.putFile(kTarget, oldBytes, 0640, GetParam().owner);
             if (GetParam().hardLinked) {
                 files.putLink(kTarget, kOtherName);
             }
@@ -83,8 +96,16 @@ TEST_P(SaveUnderPowerCut, RecoversTheOldOrTheNewFileAtEveryStep) {
         arrange(files);
         files.cutPowerAfter(cut);
         std::optional<std::string> error;
+        bool notFlushed = false;
         try {
-            writeImageFile(files, kTarget, newImage());
+            if (GetParam().waitsForTheLock) {
+                saveWaitingASecond(files, newImage());
+            } else {
+                writeImageFile(files, kTarget, newImage());
+            }
+        } catch (const NotFlushedError& failure) {
+            error = failure.what();
+            notFlushed = true;
         } catch (const Error& failure) {
             error = failure.what();
         }
@@ -107,13 +128,16 @@ TEST_P(SaveUnderPowerCut, RecoversTheOldOrTheNewFileAtEveryStep) {
                 break;
             case Outcome::Failed:
                 EXPECT_TRUE(error);
+                EXPECT_FALSE(notFlushed) << *error;
                 for (const ModelFileSystem::Files& state : files.recoveredStates()) {
                     expectOnly(state, true, false, "after the failed save");
                 }
                 expectOnly(files.currentFiles(), true, false, "after the failed save, as seen now");
                 break;
-            case Outcome::FailedAfterTheRename:
-                EXPECT_TRUE(error);
+            case Outcome::ReplacedButNotFlushed:
+                EXPECT_TRUE(notFlushed);
+                EXPECT_EQ(error, notFlushedMessage(EIO));
+                expectOnly(files.currentFiles(), false, true, "after the rename, as seen now");
                 break;
         }
         EXPECT_GT(cut, 0) << "the save was never cut";
@@ -134,9 +158,36 @@ INSTANTIATE_TEST_SUITE_P(
                   [](ModelFileSystem& f) { f.refuseNewFiles(); }, Outcome::Saved},
         CrashCase{"InPlaceForAHardLinkedFile", true, nothing, Outcome::Saved, true},
         CrashCase{"InPlaceWhereTheRenameIsRefused", true,
-                  [](ModelFileSystem& f) { f.failNext("rename", EPERM); }, Outcome::Saved},
-        CrashCase{"InPlaceWhereTheOwnerCannotBeKept", true,
+                  [](ModelFileSystem& f) { f.failNext("renameAt", EPERM); }, Outcome::Saved},
+        CrashCase{"InPlaceWhereTheOwnerCannotBeKept", true, nothing, Outcome::Saved, false, 0},
+        CrashCase{"InPlaceWhereTheModeCannotBeKept", true,
+                  [](ModelFileSystem& f) { f.failNext("setPermissions", EPERM); }, Outcome::Saved},
+        CrashCase{"WhereEveryFileHasOneOwner", true,
                   [](ModelFileSystem& f) { f.failNext("setOwner", EPERM); }, Outcome::Saved},
+        CrashCase{"WhereTheFileSystemStoresNoOwnerOrMode", true,
+                  [](ModelFileSystem& f) {
+                      f.failNext("setOwner", ENOSYS);
+                      f.failNext("setPermissions", EOPNOTSUPP);
+                  },
+                  Outcome::Saved},
+        CrashCase{"ANewFileWhereTheFileSystemStoresNoMode", false,
+                  [](ModelFileSystem& f) { f.failNext("setPermissions", ENOSYS); }, Outcome::Saved},
+        CrashCase{"LockedByAnotherProgram", true,
+                  [](ModelFileSystem& f) { f.holdLockElsewhere(kTarget, 1); }, Outcome::Failed},
+        CrashCase{"AfterWaitingForAnotherProgramsLock", true,
+                  [](ModelFileSystem& f) { f.holdLockElsewhere(kTarget, 5); }, Outcome::Saved,
+                  false, ModelFileSystem::kProgramsOwner, true},
+        CrashCase{"LockedLongerThanTheWait", true,
+                  [](ModelFileSystem& f) { f.holdLockElsewhere(kTarget, 1000); }, Outcome::Failed,
+                  false, ModelFileSystem::kProgramsOwner, true},
+        // Another program puts a new file of the old bytes in the target's place while the
+        // temporary file is written: the save must not rename over a file it did not lock.
+        CrashCase{"AFileSwappedInBeforeTheRename", true,
+                  [](ModelFileSystem& f) {
+                      f.beforeNext("flushToDisk",
+                                   [&f] { f.putFile(kTarget, patternBytes(kImageSize), 0640); });
+                  },
+                  Outcome::Failed},
         CrashCase{"TemporaryShortWrite", true, [](ModelFileSystem& f) { f.shortenNextWrite(1000); },
                   Outcome::Failed},
         CrashCase{"TemporaryWriteError", true,
@@ -147,11 +198,11 @@ INSTANTIATE_TEST_SUITE_P(
                   [](ModelFileSystem& f) { f.failNext("setPermissions", EIO); }, Outcome::Failed},
         CrashCase{"TemporaryCloseError", true, [](ModelFileSystem& f) { f.failNext("close", EIO); },
                   Outcome::Failed},
-        CrashCase{"RenameError", true, [](ModelFileSystem& f) { f.failNext("rename", EIO); },
+        CrashCase{"RenameError", true, [](ModelFileSystem& f) { f.failNext("renameAt", EIO); },
                   Outcome::Failed},
         CrashCase{"FolderFlushError", true,
                   [](ModelFileSystem& f) { f.failNext("flushFolder", EIO); },
-                  Outcome::FailedAfterTheRename},
+                  Outcome::ReplacedButNotFlushed},
         CrashCase{"InPlaceWriteError", true,
                   [](ModelFileSystem& f) {
                       f.refuseNewFiles();

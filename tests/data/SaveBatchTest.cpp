@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "SampleImage.h"
+#include "data/FileError.h"
 #include "tests/support/ErrorText.h"
 #include "tests/support/FaultyFileSystem.h"
 #include "tests/support/ModelFileSystem.h"
@@ -84,9 +85,11 @@ TEST_P(SaveBatchCommitFault, ReportsTheFilesItFailedAndLeavesThemAsTheyWere) {
         batch.add(folder.path(name), newBytes);
     }
     files.failAt(GetParam().step, EIO);
+    const bool renamed = GetParam().step == Step::FlushFolder;
     std::vector<std::string> failing;
     for (const SaveBatch::Failure& failure : batch.commit()) {
-        EXPECT_EQ(failure.message, "I/O error 5");
+        EXPECT_EQ(failure.message, renamed ? notFlushedMessage(EIO) : "I/O error 5");
+        EXPECT_EQ(failure.replaced, renamed);
         failing.push_back(std::filesystem::path(failure.path).filename());
     }
     EXPECT_EQ(failing, GetParam().failing);
@@ -165,6 +168,44 @@ TEST(SaveBatchUnderPowerCut, EachFileRecoversOldOrNewAtEveryStep) {
         }
     }
 }
+
+// However few descriptors the process may still open, batches sized to them save every file, one
+// at a time at the least.
+class SaveBatchUnderADescriptorLimit : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(SaveBatchUnderADescriptorLimit, SavesEveryFileInBatchesThatFit) {
+    constexpr int kFiles = 12;
+    const Bytes oldBytes = patternBytes(2110);
+    const ImageBytes image = sampleImage().bytes;
+    ModelFileSystem files;
+    files.limitDescriptors(GetParam());
+    for (int i = 0; i < kFiles; ++i) {
+        files.putFile("/disk/" + std::to_string(i) + ".dat", oldBytes);
+    }
+    int batches = 0;
+    for (int first = 0; first < kFiles; ++batches) {
+        const int size = static_cast<int>(SaveBatch::filesThatFit(files));
+        EXPECT_GE(size, 1);
+        SaveBatch batch(files);
+        for (int i = first; i < std::min(kFiles, first + size); ++i) {
+            EXPECT_EQ(errorText([&] { batch.add("/disk/" + std::to_string(i) + ".dat", image); }),
+                      "no error");
+        }
+        EXPECT_TRUE(batch.commit().empty());
+        first += size;
+    }
+    for (int i = 0; i < kFiles; ++i) {
+        EXPECT_EQ(*files.currentFile("/disk/" + std::to_string(i) + ".dat"),
+                  Bytes(image.begin(), image.end()));
+    }
+    EXPECT_LE(files.mostDescriptorsOpen(), GetParam());
+    EXPECT_EQ(files.openDescriptors(), 0u);
+    if (GetParam() <= 4) {
+        EXPECT_EQ(batches, kFiles) << "one file at a time";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, SaveBatchUnderADescriptorLimit, testing::Values(3, 4, 7, 20, 300));
 
 }  // namespace
 }  // namespace dmg::test

@@ -79,8 +79,8 @@ TEST_F(SaveImageTest, ResetAfterASaveReturnsToTheLoadedFileAndTheHeaderNeverChan
     folder.write("target.dat", bytesOf(original));
     ASSERT_TRUE(document.LoadImage(target()));
     document.KeepLoaded();
-    document.ScaleBlock(1, 30, 1, 22, 53, {});
-    document.ScaleBlock(3, 8, 13, 14, 400, {});
+    document.ScaleBlock({1, 1, 22, 30}, 53);
+    document.ScaleBlock({13, 3, 14, 8}, 400);
     const DamageImage scaled = document.working();
     ASSERT_NE(scaled, original);
     EXPECT_TRUE(std::ranges::equal(scaled.header(), original.header()));
@@ -209,25 +209,31 @@ TEST_P(SaveImageFault, LeavesTheOldFileAndNoTemporaryFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, SaveImageFault,
-    testing::Values(SaveFault{"ResolveLinks", Step::ResolveLinks, ELOOP, "Invalid filename"},
-                    SaveFault{"Status", Step::Status, EACCES, "File access denied"},
-                    // Root may write anything, so a read-only target is simulated here.
-                    SaveFault{"ReadOnlyTarget", Step::CheckWritable, EACCES, "File access denied"},
-                    SaveFault{"CreateTemporaryDiskFull", Step::CreateTemporary, ENOSPC,
-                              "Disk full"},
-                    SaveFault{"CreateTemporaryTooManyFiles", Step::CreateTemporary, EMFILE,
-                              "Too many open files"},
-                    SaveFault{"ShortWrite", Step::Write, 0, "Disk full"},
-                    SaveFault{"WriteDiskFull", Step::Write, ENOSPC, "Disk full"},
-                    SaveFault{"WriteIoError", Step::Write, EIO, "I/O error 5"},
-                    SaveFault{"FlushToDisk", Step::FlushToDisk, EIO, "I/O error 5"},
-                    SaveFault{"SetPermissions", Step::SetPermissions, EPERM, "File access denied"},
-                    SaveFault{"Close", Step::Close, EIO, "I/O error 5"},
-                    SaveFault{"Rename", Step::Rename, EIO, "I/O error 5"},
-                    SaveFault{"NewFileShortWrite", Step::Write, 0, "Disk full", false},
-                    SaveFault{"NewFileFlushToDisk", Step::FlushToDisk, EIO, "I/O error 5", false},
-                    SaveFault{"NewFileRename", Step::Rename, EIO, "I/O error 5", false},
-                    SaveFault{"SetOwner", Step::SetOwner, EIO, "I/O error 5"}),
+    testing::Values(
+        SaveFault{"ResolveLinks", Step::ResolveLinks, ELOOP, "Invalid filename"},
+        SaveFault{"Status", Step::Status, EACCES, "File access denied"},
+        // Root may write anything, so a read-only target is simulated here.
+        SaveFault{"ReadOnlyTarget", Step::CheckWritable, EACCES, "File access denied"},
+        SaveFault{"CreateTemporaryDiskFull", Step::CreateTemporary, ENOSPC, "Disk full"},
+        SaveFault{"CreateTemporaryTooManyFiles", Step::CreateTemporary, EMFILE,
+                  "Too many open files"},
+        SaveFault{"ShortWrite", Step::Write, 0, "Disk full"},
+        SaveFault{"WriteDiskFull", Step::Write, ENOSPC, "Disk full"},
+        SaveFault{"WriteIoError", Step::Write, EIO, "I/O error 5"},
+        SaveFault{"FlushToDisk", Step::FlushToDisk, EIO, "I/O error 5"},
+        SaveFault{"SetPermissions", Step::SetPermissions, EIO, "I/O error 5"},
+        SaveFault{"Close", Step::Close, EIO, "I/O error 5"},
+        SaveFault{"Rename", Step::Rename, EIO, "I/O error 5"},
+        SaveFault{"NewFileShortWrite", Step::Write, 0, "Disk full", false},
+        SaveFault{"NewFileFlushToDisk", Step::FlushToDisk, EIO, "I/O error 5", false},
+        SaveFault{"NewFileRename", Step::Rename, EIO, "I/O error 5", false},
+        SaveFault{"SetOwner", Step::SetOwner, EIO, "I/O error 5"},
+        SaveFault{"OpenFolder", Step::OpenFolder, EACCES, "File access denied"},
+        SaveFault{"StatusOf", Step::StatusOf, EIO, "I/O error 5"},
+        SaveFault{"OpenForLocking", Step::OpenForLocking, EMFILE, "Too many open files"},
+        SaveFault{"TryLock", Step::TryLock, EWOULDBLOCK, "File in use by another program"},
+        SaveFault{"NewFileInAFolderThatCannotBeOpened", Step::OpenFolder, ENOENT,
+                  "Invalid filename", false}),
     [](const testing::TestParamInfo<SaveFault>& info) { return info.param.name; });
 
 class SaveInPlaceFallback : public SaveImageTest, public testing::WithParamInterface<int> {};

@@ -14,6 +14,7 @@
 
 #include "SampleImage.h"
 #include "data/DamageDocument.h"
+#include "data/Save.h"
 #include "tests/support/ErrorText.h"
 #include "tests/support/FaultyFileSystem.h"
 
@@ -126,13 +127,20 @@ TEST_P(RenameRefused, EndsInAnInPlaceWriteWithTheRightBytes) {
 
 INSTANTIATE_TEST_SUITE_P(Errors, RenameRefused, testing::Values(EPERM, EACCES));
 
+// The file system refuses to give the new file the old one's owner, which differs from the
+// saving program's: the file is written in place and stays its owner's.
 TEST_F(SaveSafetyTest, AnOwnerThatCannotBeKeptMeansTheFileIsWrittenInPlace) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root may give a file to another user";
+    }
     writeOld();
+    ASSERT_EQ(chown(target().c_str(), kNobody, kNogroup), 0);
     const ino_t inode = statusOf(target()).st_ino;
     files.failAt(Step::SetOwner, EPERM);
     document.SaveImage(target());
     EXPECT_EQ(folder.read("target.dat"), bytesOf(sampleImage()));
     EXPECT_EQ(statusOf(target()).st_ino, inode);
+    EXPECT_EQ(statusOf(target()).st_uid, kNobody);
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"target.dat"});
 }
 
@@ -225,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(InPlaceFault{"ShortWrite", Step::Write, 0, 2500, "Disk full"},
                     InPlaceFault{"WriteOfAShorterFile", Step::Write, EIO, 1500, "I/O error 5"},
                     InPlaceFault{"QuotaExceeded", Step::Write, EDQUOT, 2110, "Disk full"},
-                    InPlaceFault{"SizeOf", Step::SizeOf, EIO, 2500, "I/O error 5"},
+                    InPlaceFault{"StatusOf", Step::StatusOf, EIO, 2500, "I/O error 5"},
                     InPlaceFault{"Truncate", Step::Truncate, EIO, 2500, "I/O error 5"},
                     InPlaceFault{"FlushToDisk", Step::FlushToDisk, EIO, 2110, "I/O error 5"}),
     [](const testing::TestParamInfo<InPlaceFault>& info) { return info.param.name; });
@@ -237,10 +245,16 @@ TEST_F(SaveSafetyTest, ANewFileIsNeverMadeInPlace) {
     EXPECT_EQ(files.openDescriptors(), 0u);
 }
 
-TEST_F(SaveSafetyTest, AFolderThatCannotBeFlushedAfterTheRenameIsReported) {
+// The file was replaced: the message says so, and that the new file may not survive a power cut.
+TEST_F(SaveSafetyTest, AFolderThatCannotBeFlushedAfterTheRenameIsReportedAsSuch) {
     writeOld();
     files.failAt(Step::FlushFolder, EIO);
-    EXPECT_EQ(errorText([&] { document.SaveImage(target()); }), "I/O error 5");
+    EXPECT_THROW(document.SaveImage(target()), NotFlushedError);
+    files.failAt(Step::FlushFolder, EIO);
+    EXPECT_EQ(errorText([&] { document.SaveImage(target()); }),
+              "Saved, but the folder could not be flushed (I/O error 5): the new file may not "
+              "survive a power cut");
+    EXPECT_EQ(folder.read("target.dat"), bytesOf(sampleImage()));
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"target.dat"});
     EXPECT_EQ(files.openDescriptors(), 0u);
 }

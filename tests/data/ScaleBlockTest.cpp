@@ -19,9 +19,18 @@ class ScaleBlockTest : public testing::Test {
     void SetUp() override { document.working() = sampleImage(); }
 
     void scale(int top, int bottom, int left, int right, int percent) {
-        document.ScaleBlock(top, bottom, left, right, percent, [this](int record, int column) {
-            handled.emplace_back(record, column);
-        });
+        try {
+            note(document.ScaleBlock({left, top, right, bottom}, percent));
+        } catch (const ScaleStopped& stopped) {
+            note(stopped.handled());
+            throw;
+        }
+    }
+
+    void note(const HandledFields& fields) {
+        for (const RecordField& field : fields) {
+            handled.emplace_back(field.record, columnOf(field.field));
+        }
     }
 
     static Notifications allFourOf(std::initializer_list<int> records) {
@@ -85,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ScaleBlockTest, TwoCommandsAtFiftyEqualOneAtTwentyFive) {
     DamageDocument once;
     once.working() = sampleImage();
-    once.ScaleBlock(1, 30, 1, 22, 25, {});
+    once.ScaleBlock({1, 1, 22, 30}, 25);
     scale(1, 30, 1, 22, 50);
     scale(1, 30, 1, 22, 50);
     EXPECT_NE(document.working(), sampleImage());

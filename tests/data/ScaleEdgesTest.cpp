@@ -26,8 +26,7 @@ TEST_P(UnscaledSignallingNaN, IsLeftAloneByAScaleOfTheWholeGrid) {
         expected.record(kRecord).setSingle(field, expected.record(kRecord).single(field) * 2);
     }
 
-    EXPECT_EQ(errorText([&] { document.ScaleBlock(kRecord, kRecord, 1, 22, 200, {}); }),
-              "no error");
+    EXPECT_EQ(errorText([&] { document.ScaleBlock({1, kRecord, 22, kRecord}, 200); }), "no error");
     EXPECT_EQ(singleAt(document.working(), kRecord, column), 0x7F800001u);
     EXPECT_EQ(document.working(), expected);
 }

@@ -97,5 +97,59 @@ TEST(WholeNumber, AcceptsTheRangeAndRefusesAllElse) {
     }
 }
 
+struct PrintableCase {
+    const char* name;
+    std::string text;
+    std::string inAscii;
+    std::string inUtf8;
+};
+
+void PrintTo(const PrintableCase& param, std::ostream* out) {
+    *out << param.name;
+}
+
+class PrintableText : public ::testing::TestWithParam<PrintableCase> {};
+
+TEST_P(PrintableText, ShowsWhatCouldSteerATerminalAsHexBytes) {
+    EXPECT_EQ(exchange::printableText(GetParam().text, exchange::Charset::Ascii),
+              GetParam().inAscii);
+    EXPECT_EQ(exchange::printableText(GetParam().text, exchange::Charset::Utf8), GetParam().inUtf8);
+}
+
+using namespace std::string_literals;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PrintableText,
+    ::testing::Values(
+        PrintableCase{"Plain", "01damage.dat ~!\\", "01damage.dat ~!\\", "01damage.dat ~!\\"},
+        PrintableCase{"C0AndDelete", "\0\x01\t\n\x1b\x1f\x7f"s,
+                      "\\x00\\x01\\x09\\x0a\\x1b\\x1f\\x7f", "\\x00\\x01\\x09\\x0a\\x1b\\x1f\\x7f"},
+        PrintableCase{"RawC1", "\x80\x9b\x9f", "\\x80\\x9b\\x9f", "\\x80\\x9b\\x9f"},
+        // U+0080, U+009D and U+009F: the C1 controls written in UTF-8.
+        PrintableCase{"EncodedC1", "\xc2\x80\xc2\x9d\xc2\x9f", "\\xc2\\x80\\xc2\\x9d\\xc2\\x9f",
+                      "\\xc2\\x80\\xc2\\x9d\\xc2\\x9f"},
+        // U+00A0 and U+00FC lie just past them.
+        PrintableCase{"LatinLetters", "\xc2\xa0\xc3\xbc", "\\xc2\\xa0\\xc3\\xbc",
+                      "\xc2\xa0\xc3\xbc"},
+        // U+061C, U+200E, U+200F, U+202A, U+202E, U+2066, U+2069.
+        PrintableCase{
+            "BidirectionalControls",
+            "\xd8\x9c\xe2\x80\x8e\xe2\x80\x8f\xe2\x80\xaa\xe2\x80\xae\xe2\x81\xa6\xe2\x81\xa9",
+            "\\xd8\\x9c\\xe2\\x80\\x8e\\xe2\\x80\\x8f\\xe2\\x80\\xaa\\xe2\\x80\\xae\\xe2\\x81\\xa6"
+            "\\xe2\\x81\\xa9",
+            "\\xd8\\x9c\\xe2\\x80\\x8e\\xe2\\x80\\x8f\\xe2\\x80\\xaa\\xe2\\x80\\xae\\xe2\\x81\\xa6"
+            "\\xe2\\x81\\xa9"},
+        // U+200D, U+2029, U+202F and U+206A, beside the bidirectional controls, steer nothing.
+        PrintableCase{"NeighboursOfTheControls", "\xe2\x80\x8d\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xaa",
+                      "\\xe2\\x80\\x8d\\xe2\\x80\\xa9\\xe2\\x80\\xaf\\xe2\\x81\\xaa",
+                      "\xe2\x80\x8d\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xaa"},
+        PrintableCase{"FourByteCharacter", "\xf0\x9f\x9b\xa9", "\\xf0\\x9f\\x9b\\xa9",
+                      "\xf0\x9f\x9b\xa9"},
+        // An overlong NUL, a surrogate, a character cut short, a lone continuation byte.
+        PrintableCase{"InvalidUtf8", "\xc0\x80|\xed\xa0\x80|\xe2\x80|\xbf",
+                      "\\xc0\\x80|\\xed\\xa0\\x80|\\xe2\\x80|\\xbf",
+                      "\\xc0\\x80|\\xed\\xa0\\x80|\\xe2\\x80|\\xbf"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace dmg::test

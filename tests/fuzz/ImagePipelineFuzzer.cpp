@@ -269,8 +269,9 @@ void checkScale(DamageDocument& document, Parameters& parameters) {
     const int right = parameters.take(left, kColumnCount, 18);
     const int percent = parameters.take(1, 400, 200);
     const DamageImage before = document.working();
-    runAllowing("the scale", {text::kFloatOverflow, text::kInvalidFloat},
-                [&] { document.ScaleBlock(top, bottom, left, right, percent, {}); });
+    runAllowing("the scale", {text::kFloatOverflow, text::kInvalidFloat}, [&] {
+        document.ScaleBlock({left, top, right, bottom}, percent);
+    });
     const ImageDifferences changed = DifferencesBetween(before, document.working());
     expect(!changed.header, "a scale changed the header");
     for (const FieldPlace& place : changed.fields) {

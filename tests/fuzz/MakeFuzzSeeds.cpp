@@ -1,6 +1,6 @@
-// Writes the seeds that are not plain text: damage images, and caption and CSV texts with CRs,
-// NULs, a byte order mark or a line longer than a caption may keep. Usage: make_fuzz_seeds DIR;
-// the seeds land in DIR/caption, DIR/csv and DIR/image.
+// Writes the seeds that are not plain text: damage images, caption and CSV texts with CRs,
+// NULs, a byte order mark or a line longer than a caption may keep, and binary glTF scenes.
+// Usage: make_fuzz_seeds DIR; the seeds land in DIR/caption, DIR/csv, DIR/image and DIR/gltf.
 
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "data/DamageImage.h"
+#include "exchange/GltfExport.h"
+#include "tests/exchange/ExtremeImages.h"
 #include "tests/properties/RandomImages.h"
 
 namespace {
@@ -91,6 +93,18 @@ void writeCsvSeeds(const fs::path& folder) {
                                                            19));
 }
 
+// Scenes of the glTF import target's base (seed 7): as exported, with every box moved, and
+// with no record in use.
+void writeGltfSeeds(const fs::path& folder) {
+    const dmg::DamageImage base = dmg::test::extremeImage(7);
+    const auto glb = [](const dmg::DamageImage& image) {
+        return dmg::exchange::exportHitBoxes(image, {}, dmg::exchange::GltfFormat::Binary);
+    };
+    writeText(folder / "exported.glb", glb(base));
+    writeText(folder / "every-box-elsewhere.glb", glb(dmg::test::extremeImage(8)));
+    writeText(folder / "no-record-in-use.glb", glb(dmg::DamageImage{}));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -102,5 +116,6 @@ int main(int argc, char** argv) {
     writeImageSeeds(folder / "image");
     writeCaptionSeeds(folder / "caption");
     writeCsvSeeds(folder / "csv");
+    writeGltfSeeds(folder / "gltf");
     return 0;
 }

@@ -1,17 +1,19 @@
 // The save on every road (through a temporary file, in place where the folder refuses new files,
-// for a hard-linked file, where the rename or the owner is refused) with a failure of any one
-// call, a write cut short at any offset and a power cut after any call, over a model file system.
+// for a hard-linked file, where the rename or the owner is refused; after waiting for another
+// program's lock; with a file swapped in by another program) with a failure of any one call, a
+// write cut short at any offset and a power cut after any call, over a model file system.
 // Whatever happens, each name of the file recovers to its old bytes or to the new ones; a save
 // that ran to its end leaves its outcome on disk; nothing stays open.
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "data/Error.h"
-#include "data/ImageFile.h"
+#include "data/Save.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "tests/support/ModelFileSystem.h"
 
@@ -27,11 +29,32 @@ using dmg::test::ModelFileSystem;
 const std::string kTarget = "/disk/target.dat";
 const std::string kOtherName = "/disk/other.dat";
 
-constexpr const char* kCalls[] = {
-    "status",  "checkWritable", "createTemporary", "setOwner", "setPermissions",
-    "writeAt", "flushToDisk",   "close",           "rename",   "flushFolder",
-    "remove",  "openForUpdate", "sizeOf",          "read",     "truncate"};
-constexpr int kErrors[] = {EIO, ENOSPC, EDQUOT, EACCES, EPERM, EROFS, EINTR, EMFILE};
+constexpr const char* kCalls[] = {"statusAt",
+                                  "checkWritableAt",
+                                  "createTemporaryAt",
+                                  "setOwner",
+                                  "setPermissions",
+                                  "writeAt",
+                                  "flushToDisk",
+                                  "close",
+                                  "renameAt",
+                                  "flushFolder",
+                                  "removeAt",
+                                  "openForUpdateAt",
+                                  "statusOf",
+                                  "read",
+                                  "truncate",
+                                  "openFolder",
+                                  "resolveLinks",
+                                  "openForLockingAt",
+                                  "tryLock"};
+// Calls before a save's rename or the end of its in-place write, where another program may put a
+// file in the target's place.
+constexpr const char* kSwapMoments[] = {"openForLockingAt",  "tryLock",        "statusAt",
+                                        "createTemporaryAt", "setPermissions", "flushToDisk",
+                                        "openForUpdateAt",   "truncate"};
+constexpr int kErrors[] = {EIO,   ENOSPC, EDQUOT, EACCES,     EPERM,       EROFS,
+                           EINTR, EMFILE, ENOSYS, EOPNOTSUPP, EWOULDBLOCK, ENOLCK};
 
 // Reads the input's bytes one by one, zero once they run out.
 class Input {
@@ -54,6 +77,7 @@ struct Save {
     bool hardLinked;
     ModelFileSystem::Bytes oldBytes;
     ImageBytes newBytes;
+    bool swappedIn = false;  // another program may part the target from its other name
 };
 
 bool isNew(const ModelFileSystem::Bytes& bytes, const ImageBytes& image) {
@@ -83,7 +107,9 @@ void expectOnly(const ModelFileSystem::Files& files, const Save& save, bool allo
                              ? found != files.end() && isOld(found->second, save.oldBytes)
                              : found == files.end();
         const bool fresh = found != files.end() && isNew(found->second, save.newBytes);
-        expect((allowOld && old) || (allowNew && fresh), [&] {
+        // A name parted from the target by another program's file is no longer the save's.
+        const bool parted = save.swappedIn && name == kOtherName;
+        expect(((allowOld || parted) && old) || ((allowNew || parted) && fresh), [&] {
             return name + " " + when + ": neither what the save allows (" +
                    (found == files.end() ? "missing"
                                          : std::to_string(found->second.size()) + " bytes") +
@@ -118,9 +144,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     ModelFileSystem files;
     if (save.oldFileExists) {
-        files.putFile(kTarget, save.oldBytes, 0640);
+        // Another owner's file, whose owner this program cannot keep.
+        files.putFile(kTarget, save.oldBytes, 0640,
+                      (road & 32) != 0 ? 0 : ModelFileSystem::kProgramsOwner);
         if (save.hardLinked) {
             files.putLink(kTarget, kOtherName);
+        }
+        if ((road & 64) != 0) {
+            files.holdLockElsewhere(kTarget, failingError % 8);
+        }
+        save.swappedIn = (road & 128) != 0;
+        if (save.swappedIn) {
+            // Another program's new file of the old bytes, which the save did not lock.
+            files.beforeNext(kSwapMoments[failingError % std::size(kSwapMoments)],
+                             [&] { files.putFile(kTarget, save.oldBytes, 0640); });
         }
     }
     if ((road & 4) != 0) {
@@ -128,9 +165,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if ((road & 8) != 0) {
         files.failNext("rename", (road & 16) != 0 ? EPERM : EACCES);
-    }
-    if ((road & 32) != 0) {
-        files.failNext("setOwner", EPERM);
     }
     if (failingCall != 0) {
         files.failNext(kCalls[failingCall % std::size(kCalls)],
@@ -146,9 +180,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         files.cutPowerAfter(powerCut % 40);
     }
 
+    // Waits up to five attempts for another program's lock, without sleeping.
+    dmg::LockWait wait;
+    wait.limit = 4 * dmg::kLockRetryPause;
+    wait.pause = [](std::chrono::milliseconds) {};
     bool saved = true;
     try {
-        dmg::writeImageFile(files, kTarget, save.newBytes);
+        dmg::saveFile(files, kTarget, save.newBytes, wait);
     } catch (const dmg::Error&) {
         saved = false;
     }

@@ -17,6 +17,7 @@ namespace {
 using hitbox::Canvas;
 using hitbox::CanvasState;
 using hitbox::Colour;
+using hitbox::LayerPicture;
 using hitbox::PictureMemory;
 
 constexpr int kWidth = 40;
@@ -26,7 +27,9 @@ constexpr int kHeight = 30;
 // then figures of every kind, some reaching out of the image, some drawn before the fill.
 class RandomDrawing {
   public:
-    explicit RandomDrawing(unsigned seed) : random_(seed) {}
+    // Given layers, the background often has one of them over its grid, and a figure may be one.
+    explicit RandomDrawing(unsigned seed, const std::vector<LayerPicture>* layers = nullptr)
+        : random_(seed), layers_(layers) {}
 
     void drawOn(Canvas& canvas) {
         if (chance(4)) {
@@ -64,9 +67,20 @@ class RandomDrawing {
             canvas.MoveTo(0, y);
             canvas.LineTo(kWidth, y);
         }
+        if (layers_ != nullptr && !chance(4)) {
+            copyLayer(canvas);
+        }
+    }
+
+    void copyLayer(Canvas& canvas) {
+        canvas.copyLayer((*layers_)[between(0, static_cast<int>(layers_->size()) - 1)]);
     }
 
     void figure(Canvas& canvas) {
+        if (layers_ != nullptr && chance(8)) {
+            copyLayer(canvas);
+            return;
+        }
         canvas.SetPenColor(colour());
         canvas.SetBrushColor(colour());
         canvas.SetPenWidth(between(1, 3));
@@ -98,11 +112,37 @@ class RandomDrawing {
     }
 
     std::mt19937 random_;
+    const std::vector<LayerPicture>* layers_;
 };
+
+// Runs of a few colours in some rows, some reaching beyond the image's right edge; one layer
+// is shorter and one taller than the image.
+std::vector<LayerPicture> RandomLayers() {
+    std::mt19937 random(5);
+    const auto between = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    std::vector<LayerPicture> layers;
+    for (const int height : {kHeight, kHeight - 7, kHeight + 5}) {
+        std::vector<LayerPicture::Run> runs;
+        std::vector<std::size_t> rowStarts;
+        for (int y = 0; y < height; ++y) {
+            rowStarts.push_back(runs.size());
+            for (int x = between(0, kWidth); x < kWidth + 6; x += between(1, 12)) {
+                const int end = x + between(1, 9);
+                runs.push_back({x, end, qRgb(between(0, 1) * 200, 90, 40 * (y % 3))});
+                x = end;
+            }
+        }
+        rowStarts.push_back(runs.size());
+        layers.emplace_back(std::move(runs), std::move(rowStarts));
+    }
+    return layers;
+}
 
 // Each drawing in turn over one image that the memory follows, and over a fresh image filled
 // with a colour no drawing uses, with no memory: every pixel must be the same.
-TEST(PictureMemoryTest, RedrawingOverTheRememberedPictureGivesTheFullPicture) {
+void ExpectEveryRedrawingToGiveTheFullPicture(const std::vector<LayerPicture>* layers) {
     QImage remembered(kWidth, kHeight, QImage::Format_RGB32);
     remembered.fill(0x123456);
     CanvasState rememberedPen;
@@ -110,17 +150,28 @@ TEST(PictureMemoryTest, RedrawingOverTheRememberedPictureGivesTheFullPicture) {
     for (unsigned drawing = 0; drawing < 400; ++drawing) {
         {
             Canvas canvas(remembered, rememberedPen, &memory);
-            RandomDrawing(drawing).drawOn(canvas);
+            RandomDrawing(drawing, layers).drawOn(canvas);
         }
         QImage fresh(kWidth, kHeight, QImage::Format_RGB32);
         fresh.fill(0x123456);
         CanvasState freshPen;  // every figure sets its own pen
         {
             Canvas canvas(fresh, freshPen);
-            RandomDrawing(drawing).drawOn(canvas);
+            RandomDrawing(drawing, layers).drawOn(canvas);
         }
         ASSERT_EQ(remembered, fresh) << "drawing " << drawing;
     }
+}
+
+TEST(PictureMemoryTest, RedrawingOverTheRememberedPictureGivesTheFullPicture) {
+    ExpectEveryRedrawingToGiveTheFullPicture(nullptr);
+}
+
+// The same with layer pictures over some backgrounds and among the figures: a layer is a part
+// of the remembered background only over that very background.
+TEST(PictureMemoryTest, RedrawingWithLayersGivesTheFullPicture) {
+    const std::vector<LayerPicture> layers = RandomLayers();
+    ExpectEveryRedrawingToGiveTheFullPicture(&layers);
 }
 
 struct Meddling {

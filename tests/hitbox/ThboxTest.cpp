@@ -63,7 +63,7 @@ TEST_F(ViewerTest, CreationSetsTheSliderToTheZoomValueAndDraws) {
 TEST_F(ViewerTest, CreationEndsAtTheFirstFailedPicture) {
     working().record(9).setByte(Field::inUse, 1);
     working().record(9).setSingleBits(Field::corner1X, kQuietNaN);
-    Thbox failing(document, grid, dialogs);
+    Thbox failing(editor, views, dialogs);
     EXPECT_EQ(dialogs.errors, QStringList{"Invalid floating point operation."});
     EXPECT_EQ(failing.picturesDrawn(), 1);
     EXPECT_EQ(failing.scale->value(), 35);

@@ -10,6 +10,8 @@
 
 #include "PictureSupport.h"
 #include "data/DamageDocument.h"
+#include "editing/DocumentEditor.h"
+#include "editing/ImageViews.h"
 #include "hitbox/Thbox.h"
 #include "hitbox/ViewerState.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -21,6 +23,29 @@ namespace dmg::test {
 inline constexpr hitbox::Colour kRecord4Green = 0x00F000;
 // A point far off the picture, so that a pick near a corner never finds it.
 inline constexpr Position kFarPoint{-10, -10, -10};
+
+// The grid's side of the editing layer's views and the viewer's link to it, and a viewer that
+// draws when it is shown.
+class GridViews : public editing::ImageViews, public hitbox::GridLink {
+  public:
+    GridViews(const DamageDocument& document, ui::DamageGrid& grid)
+        : document_(document), grid_(grid) {}
+    void refillGrid() override { grid_.FillGrid(document_.working()); }
+    void rewriteCells(std::span<const RecordField> fields) override {
+        grid_.rewriteCells(document_.working(), fields);
+    }
+    QString rowCaption(int n) const override { return grid_.cell(0, n); }
+    void drawShownViewer() override {
+        if (viewer != nullptr && viewer->isVisible()) {
+            viewer->drawitClick();
+        }
+    }
+    hitbox::Thbox* viewer = nullptr;
+
+  private:
+    const DamageDocument& document_;
+    ui::DamageGrid& grid_;
+};
 
 // The viewer over a document and the main window's grid, whose caption column names the rows
 // "Row 1" to "Row 30". The viewer is 500 x 500 at zoom 35: 14 pixels a unit, the origin at column
@@ -34,7 +59,8 @@ class ViewerFixture : public ::testing::Test {
             grid.setCell(0, n, QStringLiteral("Row %1").arg(n));
         }
         PutRecord(working(), 4, record4FirstCorner, {3, -1, 0}, kFarPoint);
-        viewer = std::make_unique<hitbox::Thbox>(document, grid, dialogs);
+        viewer = std::make_unique<hitbox::Thbox>(editor, views, dialogs);
+        views.viewer = viewer.get();
     }
 
     DamageImage& working() { return document.working(); }
@@ -51,6 +77,8 @@ class ViewerFixture : public ::testing::Test {
     DamageDocument document;
     ui::DamageGrid grid;
     ScriptedDialogs dialogs;
+    GridViews views{document, grid};
+    editing::DocumentEditor editor{document, views};
     std::unique_ptr<hitbox::Thbox> viewer;
 };
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The layer check passes on a tree whose includes only go down, and fails, naming the file, on
-# the same tree once a data/ file includes a text/ header.
+# The layer check passes on a tree whose includes and links only go down, and fails, naming the
+# file, on the same tree once a data/ file includes a text/ header, and once data/ links text/'s
+# target.
 set -euo pipefail
 check=$1
 tree=$(mktemp -d)
@@ -12,6 +13,9 @@ printf 'foreach(module data text tests)\n    add_subdirectory(${module})\nendfor
 printf '#include <vector>\n#include "data/Image.h"\n#include "Local.h"\n' >"$tree/data/Image.cpp"
 printf '#include "data/Image.h"\n' >"$tree/text/Number.cpp"
 printf '#include "text/Number.h"\n#include "data/Image.h"\n' >"$tree/tests/Test.cpp"
+printf 'add_library(dmg_data STATIC Image.cpp)\n' >"$tree/data/CMakeLists.txt"
+printf 'add_library(dmg_text STATIC Number.cpp)\ntarget_link_libraries(dmg_text PUBLIC\n    dmg_data)\n' \
+    >"$tree/text/CMakeLists.txt"
 
 "$check" "$tree" >/dev/null || { echo "FAIL: a tree whose includes go down was refused"; exit 1; }
 
@@ -23,4 +27,18 @@ fi
 case "$output" in
     *"data/Upward.h:1: data includes text"*) echo "check-layers: upward include found: $output" ;;
     *) echo "FAIL: the report does not name data/Upward.h: $output"; exit 1 ;;
+esac
+
+rm "$tree/data/Upward.h"
+"$check" "$tree" >/dev/null || { echo "FAIL: the tree without its upward include was refused"; exit 1; }
+# A link call over several lines, the upward target on its second.
+printf 'target_link_libraries(dmg_data PUBLIC\n    Threads::Threads dmg_text)\n' >>"$tree/data/CMakeLists.txt"
+if output=$("$check" "$tree"); then
+    echo "FAIL: data/ linking text/'s target passed"
+    exit 1
+fi
+case "$output" in
+    *"data/CMakeLists.txt:2: data links dmg_text, which text defines after it"*)
+        echo "check-layers: upward link found: $output" ;;
+    *) echo "FAIL: the report does not name data/CMakeLists.txt: $output"; exit 1 ;;
 esac

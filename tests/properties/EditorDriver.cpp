@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
+#include <QTest>
 #include <cstring>
 #include <stdexcept>
 
@@ -22,9 +23,9 @@ using app::createEditorWindows;
 using app::EditorWindows;
 using app::showMainWindow;
 
+using dmg::CellBlock;
 using ui::DamageGrid;
-using ui::GridRect;
-using ui::UserDialogs;
+using widgets::UserDialogs;
 
 namespace {
 
@@ -90,7 +91,7 @@ void EditorDriver::save(const std::optional<std::string>& path) {
     settle();
 }
 
-void EditorDriver::scale(GridRect block, int percent) {
+void EditorDriver::scale(CellBlock block, int percent) {
     const QAbstractItemModel& cells = *form->dmgdat->model();
     form->dmgdat->selectionModel()->select(
         QItemSelection(cells.index(block.top - 1, block.left - 1),
@@ -109,6 +110,21 @@ void EditorDriver::resetFromMainWindow() {
 void EditorDriver::resetFromViewer() {
     viewer->Reset1->trigger();
     settle();
+}
+
+void EditorDriver::pressKey(Window window, const QKeySequence& key) {
+    QWidget* const shown = window == Window::Main ? static_cast<QWidget*>(form) : viewer;
+    shown->activateWindow();
+    if (!QTest::qWaitForWindowActive(shown)) {
+        ADD_FAILURE() << "the window did not become active";
+    }
+    QWidget* const focused = shown->focusWidget() != nullptr ? shown->focusWidget() : shown;
+    QTest::keySequence(focused, key);
+    settle();
+}
+
+QList<QAction*> EditorDriver::gridMenuItems() const {
+    return form->dmgdat->contextMenu()->actions();
 }
 
 void EditorDriver::chooseView(hitbox::HitBoxView view) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QAction>
 #include <QEvent>
+#include <QKeySequence>
+#include <QList>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -33,9 +36,16 @@ class EditorDriver {
     // nullopt answers the dialog with a cancel.
     void load(const std::optional<std::string>& path);
     void save(const std::optional<std::string>& path);
-    void scale(ui::GridRect block, int percent);
+    void scale(CellBlock block, int percent);
     void resetFromMainWindow();
     void resetFromViewer();
+
+    enum class Window { Main, Viewer };
+    // A key pressed as a user presses it: the window becomes the active one (a window's
+    // shortcuts work while it is active) and the key goes to its focused control.
+    void pressKey(Window window, const QKeySequence& key);
+    // The items of the grid's pop-up menu, in order.
+    QList<QAction*> gridMenuItems() const;
 
     void chooseView(hitbox::HitBoxView view);
     void zoom(int position);

@@ -88,14 +88,18 @@ TEST_P(ScaleProperty, ChangesOnlyTheFourFieldsOfRecordsInUseInsideTheBlock) {
         SCOPED_TRACE(describe(block));
 
         std::vector<FieldPlace> notified;
+        const auto note = [&notified](const HandledFields& handled) {
+            for (const RecordField& field : handled) {
+                notified.push_back({field.record, columnOf(field.field)});
+            }
+        };
         std::string message;
         try {
-            document.ScaleBlock(block.top, block.bottom, block.left, block.right, block.percent,
-                                [&](int n, int c) {
-                                    notified.push_back({n, c});
-                                });
-        } catch (const Error& error) {
-            message = error.what();
+            note(document.ScaleBlock({block.left, block.top, block.right, block.bottom},
+                                     block.percent));
+        } catch (const ScaleStopped& stopped) {
+            note(stopped.handled());
+            message = stopped.what();
         }
 
         const ImageDifferences changed = DifferencesBetween(before, document.working());
@@ -103,7 +107,7 @@ TEST_P(ScaleProperty, ChangesOnlyTheFourFieldsOfRecordsInUseInsideTheBlock) {
         for (const FieldPlace& place : changed.fields) {
             EXPECT_TRUE(isScaledInBlock(before, block, place)) << Describe({place});
         }
-        // Each handled field is notified at once, in order; a failure stops at its field.
+        // Each handled field is reported, in order; a failure stops at its field.
         const std::vector<FieldPlace> all = fieldsToHandle(before, block);
         ASSERT_LE(notified.size(), all.size());
         EXPECT_TRUE(std::equal(notified.begin(), notified.end(), all.begin()));

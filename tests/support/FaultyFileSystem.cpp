@@ -20,16 +20,17 @@ std::optional<int> FaultyFileSystem::takeFailure(Step step) {
     if (found == failures_.end()) {
         return std::nullopt;
     }
-    const int error = found->second;
-    failures_.erase(found);
+    const int error = found->second.error;
+    if (--found->second.times == 0) {
+        failures_.erase(found);
+    }
     return error;
 }
 
-FileResult FaultyFileSystem::track(FileResult opened) {
-    if (opened.error == 0) {
-        open_.insert(static_cast<int>(opened.value));
+void FaultyFileSystem::track(int fd) {
+    if (fd >= 0) {
+        open_.insert(fd);
     }
-    return opened;
 }
 
 bool FaultyFileSystem::isExistingFile(const std::string& path) {
@@ -40,7 +41,9 @@ FileResult FaultyFileSystem::openForReading(const std::string& path) {
     if (const auto error = takeFailure(Step::OpenForReading)) {
         return {0, *error};
     }
-    return track(real().openForReading(path));
+    const FileResult opened = real().openForReading(path);
+    track(opened.error == 0 ? static_cast<int>(opened.value) : -1);
+    return opened;
 }
 
 FileResult FaultyFileSystem::read(int fd, std::span<std::uint8_t> buffer) {
@@ -67,6 +70,17 @@ int FaultyFileSystem::close(int fd) {
     return error;
 }
 
+FileStatus FaultyFileSystem::status(const std::string& path) {
+    return real().status(path);
+}
+
+FileStatus FaultyFileSystem::statusOf(int fd) {
+    if (const auto error = takeFailure(Step::StatusOf)) {
+        return {.error = *error};
+    }
+    return real().statusOf(fd);
+}
+
 PathResult FaultyFileSystem::resolveLinks(const std::string& path) {
     if (const auto error = takeFailure(Step::ResolveLinks)) {
         return {{}, *error};
@@ -74,33 +88,40 @@ PathResult FaultyFileSystem::resolveLinks(const std::string& path) {
     return real().resolveLinks(path);
 }
 
-FileStatus FaultyFileSystem::status(const std::string& path) {
+FileResult FaultyFileSystem::openFolder(const std::string& path) {
+    if (const auto error = takeFailure(Step::OpenFolder)) {
+        return {0, *error};
+    }
+    const FileResult opened = real().openFolder(path);
+    track(opened.error == 0 ? static_cast<int>(opened.value) : -1);
+    return opened;
+}
+
+FileStatus FaultyFileSystem::statusAt(int folder, const std::string& name) {
     if (const auto error = takeFailure(Step::Status)) {
         return {.error = *error};
     }
-    return real().status(path);
+    return real().statusAt(folder, name);
 }
 
-int FaultyFileSystem::checkWritable(const std::string& path) {
+int FaultyFileSystem::checkWritableAt(int folder, const std::string& name) {
     if (const auto error = takeFailure(Step::CheckWritable)) {
         return *error;
     }
-    return real().checkWritable(path);
+    return real().checkWritableAt(folder, name);
 }
 
 mode_t FaultyFileSystem::newFilePermissions() {
     return real().newFilePermissions();
 }
 
-CreatedFile FaultyFileSystem::createTemporary(const std::string& folder,
-                                              const std::string& prefix) {
+CreatedFile FaultyFileSystem::createTemporaryAt(int folder, const std::string& prefix,
+                                                mode_t permissions) {
     if (const auto error = takeFailure(Step::CreateTemporary)) {
         return {-1, {}, *error};
     }
-    CreatedFile created = real().createTemporary(folder, prefix);
-    if (created.error == 0) {
-        open_.insert(created.fd);
-    }
+    CreatedFile created = real().createTemporaryAt(folder, prefix, permissions);
+    track(created.fd);
     return created;
 }
 
@@ -114,13 +135,6 @@ FileResult FaultyFileSystem::writeAt(int fd, std::span<const std::uint8_t> bytes
         return real().writeAt(fd, bytes.first(count), offset);
     }
     return real().writeAt(fd, bytes, offset);
-}
-
-FileResult FaultyFileSystem::sizeOf(int fd) {
-    if (const auto error = takeFailure(Step::SizeOf)) {
-        return {0, *error};
-    }
-    return real().sizeOf(fd);
 }
 
 int FaultyFileSystem::truncate(int fd, off_t length) {
@@ -151,43 +165,61 @@ int FaultyFileSystem::setPermissions(int fd, mode_t permissions) {
     return real().setPermissions(fd, permissions);
 }
 
-int FaultyFileSystem::rename(const std::string& from, const std::string& to) {
+int FaultyFileSystem::renameAt(int folder, const std::string& from, const std::string& to) {
     if (const auto error = takeFailure(Step::Rename)) {
         return *error;
     }
-    return real().rename(from, to);
+    return real().renameAt(folder, from, to);
 }
 
-int FaultyFileSystem::flushFolder(const std::string& folder) {
+int FaultyFileSystem::removeAt(int folder, const std::string& name) {
+    if (const auto error = takeFailure(Step::Remove)) {
+        return *error;
+    }
+    return real().removeAt(folder, name);
+}
+
+int FaultyFileSystem::flushFolder(int folder) {
     if (const auto error = takeFailure(Step::FlushFolder)) {
         return *error;
     }
     return real().flushFolder(folder);
 }
 
-int FaultyFileSystem::flushFileSystem(const std::string& folder) {
+int FaultyFileSystem::flushFileSystem(int folder) {
     if (const auto error = takeFailure(Step::FlushFileSystem)) {
         return *error;
     }
     return real().flushFileSystem(folder);
 }
 
-int FaultyFileSystem::remove(const std::string& path) {
-    if (const auto error = takeFailure(Step::Remove)) {
-        return *error;
-    }
-    return real().remove(path);
-}
-
-UpdatedFile FaultyFileSystem::openForUpdate(const std::string& path) {
+UpdatedFile FaultyFileSystem::openForUpdateAt(int folder, const std::string& name) {
     if (const auto error = takeFailure(Step::OpenForUpdate)) {
         return {.error = *error};
     }
-    const UpdatedFile opened = real().openForUpdate(path);
-    if (opened.error == 0) {
-        open_.insert(opened.fd);
-    }
+    const UpdatedFile opened = real().openForUpdateAt(folder, name);
+    track(opened.fd);
     return opened;
+}
+
+UpdatedFile FaultyFileSystem::openForLockingAt(int folder, const std::string& name) {
+    if (const auto error = takeFailure(Step::OpenForLocking)) {
+        return {.error = *error};
+    }
+    const UpdatedFile opened = real().openForLockingAt(folder, name);
+    track(opened.fd);
+    return opened;
+}
+
+int FaultyFileSystem::tryLock(int fd) {
+    if (const auto error = takeFailure(Step::TryLock)) {
+        return *error;
+    }
+    return real().tryLock(fd);
+}
+
+std::size_t FaultyFileSystem::descriptorsLeft() {
+    return real().descriptorsLeft();
 }
 
 }  // namespace dmg::test

@@ -14,11 +14,12 @@ enum class Step {
     Read,
     Close,
     ResolveLinks,
-    Status,
+    OpenFolder,
+    Status,  // of the save's target, in its folder
+    StatusOf,
     CheckWritable,
     CreateTemporary,
     Write,
-    SizeOf,
     Truncate,
     FlushToDisk,
     SetOwner,
@@ -28,13 +29,15 @@ enum class Step {
     FlushFileSystem,
     Remove,
     OpenForUpdate,
+    OpenForLocking,
+    TryLock,
 };
 
-// The real file layer, except that the first call of a chosen step fails with a chosen errno
+// The real file layer, except that the first calls of a chosen step fail with a chosen errno
 // (a failing close still closes, as on Linux). It also counts the descriptors left open.
 class FaultyFileSystem : public FileSystem {
   public:
-    void failAt(Step step, int error) { failures_[step] = error; }
+    void failAt(Step step, int error, int times = 1) { failures_[step] = {error, times}; }
     // The first write moves only count bytes and reports that.
     void shortenFirstWrite(std::size_t count) { shortWrite_ = count; }
     // Reads move at most chunk bytes each, and every read is first interrupted once.
@@ -45,29 +48,39 @@ class FaultyFileSystem : public FileSystem {
     FileResult openForReading(const std::string& path) override;
     FileResult read(int fd, std::span<std::uint8_t> buffer) override;
     int close(int fd) override;
-    PathResult resolveLinks(const std::string& path) override;
     FileStatus status(const std::string& path) override;
-    int checkWritable(const std::string& path) override;
+    FileStatus statusOf(int fd) override;
+    PathResult resolveLinks(const std::string& path) override;
+    FileResult openFolder(const std::string& path) override;
+    FileStatus statusAt(int folder, const std::string& name) override;
+    int checkWritableAt(int folder, const std::string& name) override;
     mode_t newFilePermissions() override;
-    CreatedFile createTemporary(const std::string& folder, const std::string& prefix) override;
+    CreatedFile createTemporaryAt(int folder, const std::string& prefix,
+                                  mode_t permissions) override;
     FileResult writeAt(int fd, std::span<const std::uint8_t> bytes, off_t offset) override;
-    FileResult sizeOf(int fd) override;
     int truncate(int fd, off_t length) override;
     int flushToDisk(int fd) override;
     int setOwner(int fd, uid_t owner, gid_t group) override;
     int setPermissions(int fd, mode_t permissions) override;
-    int rename(const std::string& from, const std::string& to) override;
-    int flushFolder(const std::string& folder) override;
-    int flushFileSystem(const std::string& folder) override;
-    int remove(const std::string& path) override;
-    UpdatedFile openForUpdate(const std::string& path) override;
+    int renameAt(int folder, const std::string& from, const std::string& to) override;
+    int removeAt(int folder, const std::string& name) override;
+    int flushFolder(int folder) override;
+    int flushFileSystem(int folder) override;
+    UpdatedFile openForUpdateAt(int folder, const std::string& name) override;
+    UpdatedFile openForLockingAt(int folder, const std::string& name) override;
+    int tryLock(int fd) override;
+    std::size_t descriptorsLeft() override;
 
   private:
-    // The errno to fail this call with, once.
+    struct Failure {
+        int error;
+        int times;
+    };
+    // The errno to fail this call with, while failures of it are left.
     std::optional<int> takeFailure(Step step);
-    FileResult track(FileResult opened);
+    void track(int fd);
 
-    std::map<Step, int> failures_;
+    std::map<Step, Failure> failures_;
     std::optional<std::size_t> shortWrite_;
     std::optional<std::size_t> readChunk_;
     bool interruptNextRead_ = true;

@@ -4,15 +4,23 @@
 
 #include <algorithm>
 #include <cerrno>
-
-#include "data/PathParts.h"
+#include <limits>
 
 namespace dmg::test {
 
-void ModelFileSystem::putFile(const std::string& path, const Bytes& bytes, mode_t permissions) {
+namespace {
+
+constexpr dev_t kDevice = 1;
+
+}  // namespace
+
+void ModelFileSystem::putFile(const std::string& path, const Bytes& bytes, mode_t permissions,
+                              uid_t owner) {
     const int inode = newInode(permissions);
     inodes_[inode].data = bytes;
     inodes_[inode].durableData = bytes;
+    inodes_[inode].owner = owner;
+    inodes_[inode].group = owner;
     names_[path] = inode;
     durableNames_[path] = inode;
 }
@@ -33,6 +41,10 @@ ModelFileSystem::Files ModelFileSystem::currentFiles() const {
 const ModelFileSystem::Bytes* ModelFileSystem::currentFile(const std::string& path) const {
     const auto found = names_.find(path);
     return found == names_.end() ? nullptr : &inodes_.at(found->second).data;
+}
+
+mode_t ModelFileSystem::currentPermissions(const std::string& path) const {
+    return inodes_.at(names_.at(path)).permissions;
 }
 
 std::vector<ModelFileSystem::Files> ModelFileSystem::recoveredStates() const {
@@ -69,9 +81,18 @@ std::vector<ModelFileSystem::Files> ModelFileSystem::recoveredStates() const {
     return states;
 }
 
+void ModelFileSystem::holdLockElsewhere(const std::string& path, int attempts) {
+    inodes_.at(names_.at(path)).lockAttemptsRefused = attempts;
+}
+
 int ModelFileSystem::enter(const std::string& call) {
     if (poweredOff_) {
         return EIO;
+    }
+    if (const auto intervention = interventions_.find(call); intervention != interventions_.end()) {
+        const std::function<void()> change = std::move(intervention->second);
+        interventions_.erase(intervention);
+        change();
     }
     if (callsUntilCut_) {
         if (*callsUntilCut_ == 0) {
@@ -111,6 +132,35 @@ int ModelFileSystem::newInode(mode_t permissions) {
     return inode;
 }
 
+std::optional<std::string> ModelFileSystem::pathIn(int folder, const std::string& name) const {
+    const auto found = folders_.find(folder);
+    if (found == folders_.end()) {
+        return std::nullopt;
+    }
+    return (found->second == "/" ? "" : found->second) + "/" + name;
+}
+
+FileStatus ModelFileSystem::statusOfInode(int inode) const {
+    const auto links = std::count_if(names_.begin(), names_.end(),
+                                     [&](const auto& name) { return name.second == inode; });
+    const Inode& node = inodes_.at(inode);
+    return {static_cast<mode_t>(S_IFREG | node.permissions),
+            static_cast<nlink_t>(links),
+            node.owner,
+            node.group,
+            static_cast<off_t>(node.data.size()),
+            {kDevice, static_cast<ino_t>(inode)},
+            0};
+}
+
+int ModelFileSystem::nextDescriptor() {
+    if (descriptorLimit_ && openDescriptors() >= *descriptorLimit_) {
+        return -1;
+    }
+    mostOpen_ = std::max(mostOpen_, openDescriptors() + 1);
+    return nextFd_++;
+}
+
 bool ModelFileSystem::isExistingFile(const std::string& path) {
     return !poweredOff_ && names_.contains(path);
 }
@@ -123,7 +173,10 @@ FileResult ModelFileSystem::openForReading(const std::string& path) {
     if (found == names_.end()) {
         return {0, ENOENT};
     }
-    const int fd = nextFd_++;
+    const int fd = nextDescriptor();
+    if (fd < 0) {
+        return {0, EMFILE};
+    }
     descriptors_[fd] = {found->second, 0};
     return {fd, 0};
 }
@@ -146,11 +199,28 @@ FileResult ModelFileSystem::read(int fd, std::span<std::uint8_t> buffer) {
 
 int ModelFileSystem::close(int fd) {
     // The descriptor is gone whatever close says, also with the power off.
-    const bool known = descriptors_.erase(fd) == 1;
+    const bool known = descriptors_.erase(fd) + folders_.erase(fd) == 1;
     if (const int error = enter("close")) {
         return error;
     }
     return known ? 0 : EBADF;
+}
+
+FileStatus ModelFileSystem::status(const std::string& path) {
+    if (const int error = enter("status")) {
+        return {.error = error};
+    }
+    const auto found = names_.find(path);
+    return found == names_.end() ? FileStatus{.error = ENOENT} : statusOfInode(found->second);
+}
+
+FileStatus ModelFileSystem::statusOf(int fd) {
+    if (const int error = enter("statusOf")) {
+        return {.error = error};
+    }
+    const auto found = descriptors_.find(fd);
+    return found == descriptors_.end() ? FileStatus{.error = EBADF}
+                                       : statusOfInode(found->second.inode);
 }
 
 PathResult ModelFileSystem::resolveLinks(const std::string& path) {
@@ -160,42 +230,62 @@ PathResult ModelFileSystem::resolveLinks(const std::string& path) {
     return {path, 0};
 }
 
-FileStatus ModelFileSystem::status(const std::string& path) {
-    if (const int error = enter("status")) {
-        return {.error = error};
+FileResult ModelFileSystem::openFolder(const std::string& path) {
+    if (const int error = enter("openFolder")) {
+        return {0, error};
     }
-    const auto found = names_.find(path);
-    if (found == names_.end()) {
-        return {.error = ENOENT};
+    const int fd = nextDescriptor();
+    if (fd < 0) {
+        return {0, EMFILE};
     }
-    const auto links = std::count_if(names_.begin(), names_.end(), [&](const auto& name) {
-        return name.second == found->second;
-    });
-    return {static_cast<mode_t>(S_IFREG | inodes_.at(found->second).permissions),
-            static_cast<nlink_t>(links), 0, 0, 0};
+    folders_[fd] = path;
+    return {fd, 0};
 }
 
-int ModelFileSystem::checkWritable(const std::string&) {
-    return enter("checkWritable");
+FileStatus ModelFileSystem::statusAt(int folder, const std::string& name) {
+    if (const int error = enter("statusAt")) {
+        return {.error = error};
+    }
+    const std::optional<std::string> path = pathIn(folder, name);
+    if (!path) {
+        return {.error = EBADF};
+    }
+    const auto found = names_.find(*path);
+    return found == names_.end() ? FileStatus{.error = ENOENT} : statusOfInode(found->second);
+}
+
+int ModelFileSystem::checkWritableAt(int folder, const std::string& name) {
+    if (const int error = enter("checkWritableAt")) {
+        return error;
+    }
+    return pathIn(folder, name) ? 0 : EBADF;
 }
 
 mode_t ModelFileSystem::newFilePermissions() {
     return 0644;
 }
 
-CreatedFile ModelFileSystem::createTemporary(const std::string& folder, const std::string& prefix) {
-    if (const int error = enter("createTemporary")) {
+CreatedFile ModelFileSystem::createTemporaryAt(int folder, const std::string& prefix,
+                                               mode_t permissions) {
+    if (const int error = enter("createTemporaryAt")) {
         return {-1, {}, error};
     }
     if (refuseNewFiles_) {
         return {-1, {}, EACCES};
     }
-    std::string path = folder + "/" + prefix + std::to_string(100000 + temporaryCount_++);
-    const int inode = newInode(0600);
-    change({folder, {{path, inode}}});
-    const int fd = nextFd_++;
+    std::string name = prefix + std::to_string(100000 + temporaryCount_++);
+    const std::optional<std::string> path = pathIn(folder, name);
+    if (!path) {
+        return {-1, {}, EBADF};
+    }
+    const int fd = nextDescriptor();
+    if (fd < 0) {
+        return {-1, {}, EMFILE};
+    }
+    const int inode = newInode(permissions);
+    change({folders_.at(folder), {{*path, inode}}});
     descriptors_[fd] = {inode, 0};
-    return {fd, std::move(path), 0};
+    return {fd, std::move(name), 0};
 }
 
 FileResult ModelFileSystem::writeAt(int fd, std::span<const std::uint8_t> bytes, off_t offset) {
@@ -206,6 +296,7 @@ FileResult ModelFileSystem::writeAt(int fd, std::span<const std::uint8_t> bytes,
     if (inode == nullptr) {
         return {0, EBADF};
     }
+    wroteInPlace_ = wroteInPlace_ || descriptors_.at(fd).forUpdate;
     const std::size_t count = std::min(bytes.size(), shortWrite_.value_or(bytes.size()));
     shortWrite_.reset();
     const auto start = static_cast<std::size_t>(offset);
@@ -214,15 +305,6 @@ FileResult ModelFileSystem::writeAt(int fd, std::span<const std::uint8_t> bytes,
     }
     std::copy_n(bytes.begin(), count, inode->data.begin() + static_cast<std::ptrdiff_t>(start));
     return {static_cast<std::int64_t>(count), 0};
-}
-
-FileResult ModelFileSystem::sizeOf(int fd) {
-    if (const int error = enter("sizeOf")) {
-        return {0, error};
-    }
-    Inode* inode = inodeOf(fd);
-    return inode == nullptr ? FileResult{0, EBADF}
-                            : FileResult{static_cast<std::int64_t>(inode->data.size()), 0};
 }
 
 int ModelFileSystem::truncate(int fd, off_t length) {
@@ -249,11 +331,21 @@ int ModelFileSystem::flushToDisk(int fd) {
     return 0;
 }
 
-int ModelFileSystem::setOwner(int fd, uid_t, gid_t) {
+int ModelFileSystem::setOwner(int fd, uid_t owner, gid_t group) {
     if (const int error = enter("setOwner")) {
         return error;
     }
-    return inodeOf(fd) == nullptr ? EBADF : 0;
+    Inode* inode = inodeOf(fd);
+    if (inode == nullptr) {
+        return EBADF;
+    }
+    // The program is no administrator: it may not give a file away.
+    if (owner != kProgramsOwner || group != kProgramsOwner) {
+        return EPERM;
+    }
+    inode->owner = owner;
+    inode->group = group;
+    return 0;
 }
 
 int ModelFileSystem::setPermissions(int fd, mode_t permissions) {
@@ -268,25 +360,49 @@ int ModelFileSystem::setPermissions(int fd, mode_t permissions) {
     return 0;
 }
 
-int ModelFileSystem::rename(const std::string& from, const std::string& to) {
-    if (const int error = enter("rename")) {
+int ModelFileSystem::renameAt(int folder, const std::string& from, const std::string& to) {
+    if (const int error = enter("renameAt")) {
         return error;
     }
-    const auto found = names_.find(from);
+    const std::optional<std::string> fromPath = pathIn(folder, from);
+    const std::optional<std::string> toPath = pathIn(folder, to);
+    if (!fromPath || !toPath) {
+        return EBADF;
+    }
+    const auto found = names_.find(*fromPath);
     if (found == names_.end()) {
         return ENOENT;
     }
-    change({folderOf(to), {{to, found->second}, {from, std::nullopt}}});
+    change({folders_.at(folder), {{*toPath, found->second}, {*fromPath, std::nullopt}}});
     return 0;
 }
 
-int ModelFileSystem::flushFolder(const std::string& folder) {
+int ModelFileSystem::removeAt(int folder, const std::string& name) {
+    if (const int error = enter("removeAt")) {
+        return error;
+    }
+    const std::optional<std::string> path = pathIn(folder, name);
+    if (!path) {
+        return EBADF;
+    }
+    if (!names_.contains(*path)) {
+        return ENOENT;
+    }
+    change({folders_.at(folder), {{*path, std::nullopt}}});
+    return 0;
+}
+
+int ModelFileSystem::flushFolder(int folder) {
     if (const int error = enter("flushFolder")) {
         return error;
     }
+    const auto found = folders_.find(folder);
+    if (found == folders_.end()) {
+        return EBADF;
+    }
     std::vector<EntryChange> stillPending;
     for (EntryChange& entries : pending_) {
-        if (entries.folder != folder) {
+        if (entries.folder != found->second) {
             stillPending.push_back(std::move(entries));
             continue;
         }
@@ -302,9 +418,12 @@ int ModelFileSystem::flushFolder(const std::string& folder) {
     return 0;
 }
 
-int ModelFileSystem::flushFileSystem(const std::string&) {
+int ModelFileSystem::flushFileSystem(int folder) {
     if (const int error = enter("flushFileSystem")) {
         return error;
+    }
+    if (!folders_.contains(folder)) {
+        return EBADF;
     }
     // One file system holds every path: all that was written becomes durable.
     for (auto& [number, inode] : inodes_) {
@@ -315,30 +434,57 @@ int ModelFileSystem::flushFileSystem(const std::string&) {
     return 0;
 }
 
-int ModelFileSystem::remove(const std::string& path) {
-    if (const int error = enter("remove")) {
-        return error;
-    }
-    if (!names_.contains(path)) {
-        return ENOENT;
-    }
-    change({folderOf(path), {{path, std::nullopt}}});
-    return 0;
-}
-
-UpdatedFile ModelFileSystem::openForUpdate(const std::string& path) {
-    if (const int error = enter("openForUpdate")) {
+UpdatedFile ModelFileSystem::openForUpdateAt(int folder, const std::string& name) {
+    if (const int error = enter("openForUpdateAt")) {
         return {.error = error};
     }
-    openedForUpdate_ = true;
-    UpdatedFile opened{.readable = true};
-    const auto found = names_.find(path);
+    return openExisting(folder, name, true);
+}
+
+UpdatedFile ModelFileSystem::openForLockingAt(int folder, const std::string& name) {
+    if (const int error = enter("openForLockingAt")) {
+        return {.error = error};
+    }
+    return openExisting(folder, name, false);
+}
+
+UpdatedFile ModelFileSystem::openExisting(int folder, const std::string& name, bool forUpdate) {
+    const std::optional<std::string> path = pathIn(folder, name);
+    if (!path) {
+        return {.error = EBADF};
+    }
+    const auto found = names_.find(*path);
     if (found == names_.end()) {
         return {.error = ENOENT};
     }
-    opened.fd = nextFd_++;
-    descriptors_[opened.fd] = {found->second, 0};
-    return opened;
+    const int fd = nextDescriptor();
+    if (fd < 0) {
+        return {.error = EMFILE};
+    }
+    descriptors_[fd] = {found->second, 0, forUpdate};
+    return {fd, true, 0};
+}
+
+int ModelFileSystem::tryLock(int fd) {
+    if (const int error = enter("tryLock")) {
+        return error;
+    }
+    Inode* inode = inodeOf(fd);
+    if (inode == nullptr) {
+        return EBADF;
+    }
+    if (inode->lockAttemptsRefused > 0) {
+        --inode->lockAttemptsRefused;
+        return EWOULDBLOCK;
+    }
+    return 0;
+}
+
+std::size_t ModelFileSystem::descriptorsLeft() {
+    if (!descriptorLimit_) {
+        return std::numeric_limits<std::size_t>::max();
+    }
+    return *descriptorLimit_ > openDescriptors() ? *descriptorLimit_ - openDescriptors() : 0;
 }
 
 }  // namespace dmg::test

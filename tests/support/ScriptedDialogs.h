@@ -8,20 +8,25 @@
 #include <functional>
 #include <optional>
 
-#include "ui/UserDialogs.h"
+#include "widgets/UserDialogs.h"
 
 namespace dmg::test {
 
 // The dialogs of a test: each file dialog answers with the next scripted path (nullopt is a
 // cancel; a dialog that opens with nothing scripted fails the test and cancels), and every
 // plain message and error box text is recorded in order.
-class ScriptedDialogs : public ui::UserDialogs {
+class ScriptedDialogs : public widgets::UserDialogs {
   public:
     std::deque<std::optional<QString>> openPaths;
     std::deque<std::optional<QString>> savePaths;
     // Run as the open dialog or an error box opens, to look at the windows at that moment.
     std::function<void()> onOpen;
     std::function<void()> onError;
+
+    // Answers the box of a file in use by another program; it is told the file's name and may
+    // ask whether the file is still in use. Without it the box fails the test and cancels.
+    std::function<bool(const QString& fileName, const std::function<bool()>& stillInUse)>
+        onFileInUse;
 
     QStringList messages;
     QStringList errors;
@@ -42,6 +47,13 @@ class ScriptedDialogs : public ui::UserDialogs {
             onError();
         }
         errors << text;
+    }
+    bool waitWhileInUse(const QString& fileName, const std::function<bool()>& stillInUse) override {
+        if (!onFileInUse) {
+            ADD_FAILURE() << "the box of a file in use opened with no answer scripted";
+            return false;
+        }
+        return onFileInUse(fileName, stillInUse);
     }
 
   private:

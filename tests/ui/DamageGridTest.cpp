@@ -13,15 +13,15 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestFiles.h"
 #include "ui/CornerCell.h"
-#include "ui/ErrorGuard.h"
+#include "widgets/ErrorGuard.h"
 
 namespace dmg::test {
 namespace {
 
+using dmg::CellBlock;
 using ui::CornerCell;
 using ui::DamageGrid;
-using ui::GridRect;
-using ui::runGuarded;
+using widgets::runGuarded;
 
 constexpr std::uint32_t kSignallingNaN = 0x7F800001;
 
@@ -215,7 +215,7 @@ TEST(DamageGridShapeTest, SizesSelectionAndEditingAreTheGrids) {
     EXPECT_FALSE(grid.model()->flags(grid.model()->index(0, 0)) & Qt::ItemIsEditable);
     EXPECT_EQ(grid.horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
     EXPECT_EQ(grid.verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
-    EXPECT_EQ(grid.selection(), (GridRect{1, 1, 1, 1}));
+    EXPECT_EQ(grid.selection(), (CellBlock{1, 1, 1, 1}));
 }
 
 class DamageGridMouseTest : public ShownGridTest {
@@ -228,11 +228,11 @@ class DamageGridMouseTest : public ShownGridTest {
 TEST_F(DamageGridMouseTest, AClickAndAShiftClickSelectOneBlockInGridCoordinates) {
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, centreOf(2, 3));
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ShiftModifier, centreOf(4, 5));
-    EXPECT_EQ(grid.selection(), (GridRect{2, 3, 4, 5}));
+    EXPECT_EQ(grid.selection(), (CellBlock{2, 3, 4, 5}));
     // A control-click extends the block from its anchor; it never adds a second block.
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier, centreOf(1, 1));
     EXPECT_EQ(grid.selectionModel()->selection().size(), 1);
-    EXPECT_EQ(grid.selection(), (GridRect{1, 1, 2, 3}));
+    EXPECT_EQ(grid.selection(), (CellBlock{1, 1, 2, 3}));
 }
 
 TEST_F(DamageGridMouseTest, ClickingACaptionSelectsNothing) {
@@ -242,7 +242,7 @@ TEST_F(DamageGridMouseTest, ClickingACaptionSelectsNothing) {
                       QPoint(columns.sectionViewportPosition(4) + 10, 10));
     QTest::mouseClick(grid.verticalHeader()->viewport(), Qt::LeftButton, {},
                       QPoint(10, grid.verticalHeader()->sectionViewportPosition(4) + 10));
-    EXPECT_EQ(grid.selection(), (GridRect{3, 2, 3, 2}));
+    EXPECT_EQ(grid.selection(), (CellBlock{3, 2, 3, 2}));
 }
 
 TEST_F(DamageGridMouseTest, DraggingTheCornersRightBorderSizesColumnZero) {
@@ -266,7 +266,7 @@ TEST_F(DamageGridMouseTest, DraggingTheCornersRightBorderSizesColumnZero) {
 TEST_F(DamageGridMouseTest, TabMovesFromCellToCell) {
     grid.setFocus();
     QTest::keyClick(&grid, Qt::Key_Tab);
-    EXPECT_EQ(grid.selection(), (GridRect{2, 1, 2, 1}));
+    EXPECT_EQ(grid.selection(), (CellBlock{2, 1, 2, 1}));
     EXPECT_TRUE(grid.hasFocus());
 }
 

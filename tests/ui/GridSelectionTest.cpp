@@ -19,24 +19,24 @@
 
 // Readable blocks in failure messages, beside the block's type, where the test framework's
 // argument-dependent lookup finds them.
-namespace dmg::ui {
-static void PrintTo(const GridRect& block, std::ostream* out) {
+namespace dmg {
+static void PrintTo(const CellBlock& block, std::ostream* out) {
     *out << "columns " << block.left << "-" << block.right << ", rows " << block.top << "-"
          << block.bottom;
 }
-}  // namespace dmg::ui
+}  // namespace dmg
 
 namespace dmg::test {
 namespace {
 
+using dmg::CellBlock;
 using dmg::Field;
 using ui::DamageGrid;
-using ui::GridRect;
 using ui::TForm1;
 
 // The cells the user sees highlighted, as one block; nullopt when none or not one block.
-std::optional<GridRect> highlighted(const DamageGrid& grid) {
-    std::optional<GridRect> block;
+std::optional<CellBlock> highlighted(const DamageGrid& grid) {
+    std::optional<CellBlock> block;
     int count = 0;
     for (int n = 1; n <= 30; ++n) {
         for (int c = 1; c <= 22; ++c) {
@@ -45,10 +45,10 @@ std::optional<GridRect> highlighted(const DamageGrid& grid) {
             }
             ++count;
             if (!block) {
-                block = GridRect{c, n, c, n};
+                block = CellBlock{c, n, c, n};
             }
-            block = GridRect{std::min(block->left, c), std::min(block->top, n),
-                             std::max(block->right, c), std::max(block->bottom, n)};
+            block = CellBlock{std::min(block->left, c), std::min(block->top, n),
+                              std::max(block->right, c), std::max(block->bottom, n)};
         }
     }
     if (!block || count != (block->right - block->left + 1) * (block->bottom - block->top + 1)) {
@@ -62,7 +62,7 @@ QPoint centreOf(const DamageGrid& grid, int column, int row) {
 }
 
 // Selects a block as the user does: a click on one corner, a shift-click on the other.
-void selectByMouse(DamageGrid& grid, GridRect block) {
+void selectByMouse(DamageGrid& grid, CellBlock block) {
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, centreOf(grid, block.left, block.top));
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ShiftModifier,
                       centreOf(grid, block.right, block.bottom));
@@ -134,7 +134,7 @@ class GridPressOutsideTest : public ::testing::TestWithParam<OutsideCase> {
 };
 
 TEST_P(GridPressOutsideTest, KeepsTheHighlightedBlockAndTheCommandsBlock) {
-    const GridRect block{13, 2, 16, 4};
+    const CellBlock block{13, 2, 16, 4};
     selectByMouse(grid, block);
     ASSERT_EQ(highlighted(grid), block);
 
@@ -175,7 +175,7 @@ TEST_P(GridSelectionNeverEmptyTest, TheLastBlockStaysSelected) {
     grid.resize(601, 225);
     grid.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
-    const GridRect block{2, 3, 4, 5};
+    const CellBlock block{2, 3, 4, 5};
     selectByMouse(grid, block);
 
     GetParam().act(grid);
@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(GridSelectionStartTest, TheFirstCellIsHighlightedFromTheStart) {
     DamageGrid grid;
-    EXPECT_EQ(highlighted(grid), (GridRect{1, 1, 1, 1}));
+    EXPECT_EQ(highlighted(grid), (CellBlock{1, 1, 1, 1}));
 }
 
 // Records 1 to 4 in use with distinct values in the four scaled columns.
@@ -216,7 +216,7 @@ dmg::DamageImage scalableImage() {
 }
 
 class ChangeAfterAPressOutsideTest : public MainWindowFixture,
-                                     public ::testing::WithParamInterface<GridRect> {
+                                     public ::testing::WithParamInterface<CellBlock> {
   protected:
     void SetUp() override {
         createForm("rows\n", "columns\n");
@@ -230,7 +230,7 @@ class ChangeAfterAPressOutsideTest : public MainWindowFixture,
 };
 
 TEST_P(ChangeAfterAPressOutsideTest, ScalesExactlyTheHighlightedBlock) {
-    const GridRect block = GetParam();
+    const CellBlock block = GetParam();
     DamageGrid& grid = *form->dmgdat;
     selectByMouse(grid, block);
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, emptyPoint(grid, Empty::BelowTheRows));
@@ -253,8 +253,8 @@ TEST_P(ChangeAfterAPressOutsideTest, ScalesExactlyTheHighlightedBlock) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, ChangeAfterAPressOutsideTest,
-                         ::testing::Values(GridRect{13, 2, 13, 2}, GridRect{13, 1, 14, 3},
-                                           GridRect{16, 2, 18, 4}));
+                         ::testing::Values(CellBlock{13, 2, 13, 2}, CellBlock{13, 1, 14, 3},
+                                           CellBlock{16, 2, 18, 4}));
 
 }  // namespace
 }  // namespace dmg::test

@@ -18,8 +18,8 @@
 namespace dmg::test {
 namespace {
 
+using dmg::CellBlock;
 using dmg::Field;
-using ui::GridRect;
 using ui::TForm1;
 
 constexpr std::uint32_t kSignallingNaN = 0x7F800001;
@@ -88,7 +88,7 @@ class MainWindowTest : public ::testing::Test {
         QTest::mouseClick(form->viewdmg, Qt::LeftButton);
     }
 
-    void selectBlock(GridRect block) {
+    void selectBlock(CellBlock block) {
         const QAbstractItemModel& model = *form->dmgdat->model();
         form->dmgdat->selectionModel()->select(
             QItemSelection(model.index(block.top - 1, block.left - 1),
@@ -403,7 +403,7 @@ struct GridKeyCase {
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
     QPushButton* TForm1::*leavesFor;  // null: the grid keeps the focus
-    GridRect selection;
+    CellBlock selection;
 };
 
 void PrintTo(const GridKeyCase& param, std::ostream* out) {
@@ -418,7 +418,7 @@ TEST_P(GridKeysTest, TabMovesInsideTheGridAndCtrlTabLeavesIt) {
     QApplication::setActiveWindow(form.get());
     form->dmgdat->setFocus(Qt::OtherFocusReason);
     form->dmgdat->setCurrentIndex(form->dmgdat->model()->index(0, 1));
-    ASSERT_EQ(form->dmgdat->selection(), (GridRect{2, 1, 2, 1}));
+    ASSERT_EQ(form->dmgdat->selection(), (CellBlock{2, 1, 2, 1}));
 
     QTest::keyClick(form->dmgdat, GetParam().key, GetParam().modifiers);
 

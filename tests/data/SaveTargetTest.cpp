@@ -1,0 +1,95 @@
+// A save finds its file once and names it relative to its folder from then on: a link swapped in
+// meanwhile does not redirect it, and any path that can be opened can be saved.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "SampleImage.h"
+#include "data/DamageDocument.h"
+#include "tests/support/ErrorText.h"
+#include "tests/support/FaultyFileSystem.h"
+
+namespace dmg::test {
+namespace {
+
+// Another program puts a link to another file in the target's place while the save writes its
+// temporary file.
+class SwappingFileSystem : public FaultyFileSystem {
+  public:
+    SwappingFileSystem(std::string target, std::string linkTo)
+        : target_(std::move(target)), linkTo_(std::move(linkTo)) {}
+
+    CreatedFile createTemporaryAt(int folder, const std::string& prefix,
+                                  mode_t permissions) override {
+        if (!swapped_) {
+            swapped_ = true;
+            std::filesystem::remove(target_);
+            std::filesystem::create_symlink(linkTo_, target_);
+        }
+        return FaultyFileSystem::createTemporaryAt(folder, prefix, permissions);
+    }
+
+  private:
+    std::string target_;
+    std::string linkTo_;
+    bool swapped_ = false;
+};
+
+TEST(SaveTarget, ALinkSwappedInDuringTheSaveIsNeitherFollowedNorReplaced) {
+    TempFolder folder;
+    const Bytes targetBytes = patternBytes(2110);
+    const Bytes otherBytes(2110, 7);
+    folder.write("target.dat", targetBytes);
+    folder.write("other.dat", otherBytes);
+    SwappingFileSystem files(folder.path("target.dat"), "other.dat");
+    DamageDocument document(files);
+    document.working() = sampleImage();
+    EXPECT_EQ(errorText([&] { document.SaveImage(folder.path("target.dat")); }),
+              "File changed by another program during the save");
+    EXPECT_EQ(folder.read("other.dat"), otherBytes);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.path("target.dat")));
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"other.dat", "target.dat"}));
+    EXPECT_EQ(files.openDescriptors(), 0u);
+}
+
+// A folder chain under the test's folder whose file path has exactly length characters.
+std::string pathOfLength(const TempFolder& folder, std::size_t length) {
+    std::string path = folder.path();
+    const std::string leaf = "damage.dat";
+    while (path.size() + 1 + leaf.size() < length) {
+        const std::size_t room = length - path.size() - 1 - leaf.size();
+        // Leave room for at least one character of a last folder before the leaf.
+        const std::size_t part = room > 201 ? 200 : room - 1;
+        path += "/" + std::string(part, 'd');
+        std::filesystem::create_directory(path);
+    }
+    return path + "/" + leaf;
+}
+
+class LongPath : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(LongPath, AnyPathThatCanBeOpenedCanBeSaved) {
+    TempFolder folder;
+    const std::string path = pathOfLength(folder, GetParam());
+    ASSERT_EQ(path.size(), GetParam());
+    const int opened = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(opened, 0) << "the path itself can be opened";
+    close(opened);
+    DamageDocument document;
+    document.working() = sampleImage();
+    EXPECT_EQ(errorText([&] { document.SaveImage(path); }), "no error");
+    EXPECT_EQ(std::filesystem::file_size(path), 2110u);
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(parent),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "no temporary file left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, LongPath, testing::Values(4088, 4091, 4095));
+
+}  // namespace
+}  // namespace dmg::test

@@ -1,0 +1,124 @@
+// Taking a file's lock never waits unless asked to: a single attempt tells that another program
+// holds it, a wait gives up at its limit and says once that it waits, and a save inside a lock
+// this process holds does not wait for itself.
+#include "data/UpdateLock.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <vector>
+
+#include "SampleImage.h"
+#include "data/DamageDocument.h"
+#include "data/Save.h"
+#include "tests/support/ErrorText.h"
+#include "tests/support/FaultyFileSystem.h"
+#include "tests/support/HeldLock.h"
+
+namespace dmg::test {
+namespace {
+
+using std::chrono::milliseconds;
+
+class UpdateLockTest : public testing::Test {
+  protected:
+    UpdateLockTest() { folder.write("target.dat", oldBytes); }
+
+    // A wait that only counts its pauses.
+    LockWait countingWait(std::optional<milliseconds> limit) {
+        LockWait wait;
+        wait.limit = limit;
+        wait.pause = [this](milliseconds pause) { pauses.push_back(pause); };
+        wait.noticeWaiting = [this](const std::string& path) { notices.push_back(path); };
+        return wait;
+    }
+
+    milliseconds waited() const {
+        milliseconds total{0};
+        for (const milliseconds pause : pauses) {
+            total += pause;
+        }
+        return total;
+    }
+
+    TempFolder folder;
+    FaultyFileSystem files;
+    const std::string target = folder.path("target.dat");
+    const Bytes oldBytes = patternBytes(2110);
+    const ImageBytes newBytes = sampleImage().bytes;
+    std::vector<milliseconds> pauses;
+    std::vector<std::string> notices;
+};
+
+TEST_F(UpdateLockTest, ASingleAttemptSaysTheFileIsInUseAndTouchesNothing) {
+    {
+        const HeldLock other(target);
+        const UpdateLock lock(files, target);
+        EXPECT_TRUE(lock.inUse());
+        EXPECT_FALSE(lock.identity());
+        EXPECT_EQ(errorText([&] { saveFile(files, lock, newBytes); }),
+                  "File in use by another program");
+        EXPECT_EQ(errorText([&] { writeImageFile(files, target, newBytes); }),
+                  "File in use by another program");
+        EXPECT_EQ(folder.read("target.dat"), oldBytes);
+        EXPECT_EQ(folder.entries(), std::vector<std::string>{"target.dat"});
+    }
+    const UpdateLock lock(files, target);
+    ASSERT_FALSE(lock.inUse());
+    EXPECT_TRUE(lock.identity());
+    saveFile(files, lock, newBytes);
+    EXPECT_EQ(folder.read("target.dat"), bytesOf(sampleImage()));
+}
+
+TEST_F(UpdateLockTest, AWaitGivesUpAtItsLimitAndSaysOnceThatItWaits) {
+    files.failAt(Step::TryLock, EWOULDBLOCK, 1000);
+    EXPECT_EQ(errorText([&] { UpdateLock(files, target, countingWait(milliseconds(2000))); }),
+              "File in use by another program (waited 2 s)");
+    EXPECT_EQ(waited(), milliseconds(2000));
+    for (const milliseconds pause : pauses) {
+        EXPECT_LE(pause, kLockRetryPause);
+    }
+    EXPECT_EQ(notices, std::vector<std::string>{target});
+    EXPECT_EQ(files.openDescriptors(), 0u);
+}
+
+TEST_F(UpdateLockTest, AWaitOfNoTimeGivesUpAtOnce) {
+    files.failAt(Step::TryLock, EWOULDBLOCK);
+    EXPECT_EQ(errorText([&] { UpdateLock(files, target, countingWait(milliseconds(0))); }),
+              "File in use by another program");
+    EXPECT_TRUE(pauses.empty());
+    EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(UpdateLockTest, AWaitTakesTheLockOnceTheOtherProgramLetsGo) {
+    files.failAt(Step::TryLock, EWOULDBLOCK, 3);
+    const UpdateLock lock(files, target, countingWait(std::nullopt));
+    EXPECT_FALSE(lock.inUse());
+    EXPECT_EQ(pauses.size(), 3u);
+    EXPECT_TRUE(notices.empty()) << "a wait shorter than a moment says nothing";
+    saveFile(files, lock, newBytes);
+    EXPECT_EQ(folder.read("target.dat"), bytesOf(sampleImage()));
+}
+
+// The editor takes the lock itself, attempt by attempt, then saves through the document.
+TEST_F(UpdateLockTest, ASaveInsideALockThisProcessHoldsDoesNotWaitForItself) {
+    const UpdateLock held(files, target);
+    ASSERT_FALSE(held.inUse());
+    DamageDocument document(files);
+    document.working() = sampleImage();
+    document.SaveImage(target);
+    EXPECT_EQ(folder.read("target.dat"), bytesOf(sampleImage()));
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"target.dat"});
+}
+
+TEST_F(UpdateLockTest, NothingIsLockedWhereThereIsNoFileYet) {
+    const UpdateLock lock(files, folder.path("new.dat"));
+    EXPECT_FALSE(lock.inUse());
+    EXPECT_FALSE(lock.identity());
+    saveFile(files, lock, newBytes);
+    EXPECT_EQ(folder.read("new.dat"), bytesOf(sampleImage()));
+}
+
+}  // namespace
+}  // namespace dmg::test
