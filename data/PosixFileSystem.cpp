@@ -159,6 +159,10 @@ PathResult PosixFileSystem::resolveLinks(const std::string& path) {
         std::array<char, PATH_MAX> target{};
         const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
         if (length < 0) {
+            // No longer a link: another program changed the name since the lstat; look again.
+            if (errno == EINVAL) {
+                continue;
+            }
             return {{}, errno};
         }
         if (static_cast<std::size_t>(length) == target.size()) {

@@ -23,7 +23,7 @@ std::set<FileIdentity>& heldByThisProcess() {
 // nor written (the save refuses it on its own), or something other than a regular file.
 bool leavesNothingToLock(int error) {
     return error == ENOENT || error == EACCES || error == EPERM || error == EROFS ||
-           error == EISDIR || error == ELOOP || error == ENXIO || error == ETXTBSY;
+           error == EISDIR || error == ENXIO || error == ETXTBSY;
 }
 
 // A file system without flock: its files are saved as they would be without the lock.
@@ -91,6 +91,11 @@ bool UpdateLock::attempt() {
     for (;;) {
         const UpdatedFile opened = files_.openForLockingAt(target_.folder(), target_.name());
         if (opened.error != 0) {
+            // The target's links were followed: a link under its name now was put there since,
+            // and reading through it would read another file than the one saved.
+            if (opened.error == ELOOP) {
+                throw Error(msg::kFileChanged);
+            }
             if (leavesNothingToLock(opened.error)) {
                 return true;
             }

@@ -45,13 +45,6 @@ timeout 5 xdotool mousemove --window "$main" 256 68 click 1 || fail "could not c
 list=$(timeout 10 xdotool search --sync --onlyvisible --name '^Aircraft list$' | head -n 1)
 [ -n "$list" ] || fail "the aircraft list did not appear"
 
-# Runs a file dialog of the main window by clicking at $1 $2 and types the path $3 and Return.
-typeInFileDialog() {
-    timeout 5 xdotool mousemove --window "$main" "$1" "$2" click 1 || fail "could not click"
-    sleep 1.5
-    timeout 10 xdotool type "$3" || fail "could not type"
-    timeout 5 xdotool key Return || fail "could not press Return"
-}
 
 # The commonest colour of a screen rectangle and how many of its pixels are dark and light.
 region() {
@@ -68,6 +61,11 @@ mkdir "$work/files"
 head -c 100 /dev/zero >"$work/files/00damage.dat"
 box_title=$(basename "$editor")
 box_title=$(echo "$box_title" | cut -c1)$(echo "$box_title" | cut -c2- | tr 'A-Z' 'a-z')
+
+# Runs a file dialog of the main window by clicking at $1 $2 and types the path $3 and Return.
+typeInFileDialog() {
+    fileDialog "$main" "$1" "$2" "$3"
+}
 
 # The load button "Load  XXdamage.dat file" (448, 16, 161 x 25).
 typeInFileDialog 528 28 "$work/files/00damage.dat"
@@ -127,6 +125,7 @@ timeout 5 xdotool mousemove --window "$main" 256 28 click 1 || fail "could not c
 typeInFileDialog 528 68 "$work/files/saved.dat"
 saved=$(shown "^$box_title\$")
 [ -n "$saved" ] || fail "no message after the save"
+sleep 0.5
 timeout 5 xdotool key Return
 gone "^$box_title\$" || fail "the message did not close"
 cmp "$work/files/saved.dat" "$work/files/expected.dat" ||

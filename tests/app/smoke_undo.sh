@@ -36,10 +36,7 @@ click() {
 
 # Runs a file dialog of the main window by clicking at $1 $2 and types the path $3 and Return.
 typeInFileDialog() {
-    click "$1" "$2" "$main"
-    sleep 1.5
-    timeout 10 xdotool type "$3" || fail "could not type"
-    timeout 5 xdotool key Return || fail "could not press Return"
+    fileDialog "$main" "$1" "$2" "$3"
 }
 
 # Saves through "Save XXdamage.dat" (448, 56, 161 x 25) into $work/files/$1 and closes the
@@ -47,6 +44,7 @@ typeInFileDialog() {
 save() {
     typeInFileDialog 528 68 "$work/files/$1"
     [ -n "$(shown "^$box_title\$")" ] || fail "no message after the save of $1"
+    sleep 0.5
     timeout 5 xdotool key Return
     gone "^$box_title\$" || fail "the message after the save of $1 did not close"
     [ -f "$work/files/$1" ] || fail "$1 was not saved"

@@ -2,7 +2,7 @@
 # free display and cleans up on exit. Before sourcing, set skip (the skip status) and, for a
 # screen other than 1024x768x24, screen; after it,
 # work is a fresh temporary folder, DISPLAY is set, fail prints and exits 1, shown and gone wait
-# for a window, and an editor started in the background whose pid goes into editor_pid is ended
+# for a window, fileDialog fills in a file dialog, and an editor started in the background whose pid goes into editor_pid is ended
 # on exit.
 
 command -v Xvfb >/dev/null 2>&1 || { echo "Xvfb not installed: skipped"; exit $skip; }
@@ -51,4 +51,43 @@ gone() {
         [ $tries -gt 50 ] && return 1
         sleep 0.1
     done
+}
+
+# Waits until a dialog that belongs to window $1 is shown and prints its id.
+dialogOf() {
+    tries=0
+    while [ $tries -lt 100 ]; do
+        for window in $(timeout 5 xdotool search --onlyvisible --name '.*' 2>/dev/null); do
+            owner=$(xprop -id "$window" WM_TRANSIENT_FOR 2>/dev/null | sed -n 's/.*window id # //p')
+            if [ -n "$owner" ] && [ "$((owner))" = "$(($1))" ]; then
+                echo "$window"
+                return 0
+            fi
+        done
+        tries=$((tries + 1))
+        sleep 0.1
+    done
+    return 1
+}
+
+# Waits until window $1 is no longer shown.
+closed() {
+    tries=0
+    while timeout 5 xdotool search --onlyvisible --name '.*' 2>/dev/null | grep -qx "$1"; do
+        tries=$((tries + 1))
+        [ $tries -gt 50 ] && return 1
+        sleep 0.1
+    done
+}
+
+# Opens a file dialog of window $1 by a click at $2 $3 in it, types the path $4 and Return, and
+# waits until that dialog has closed: a box found afterwards is then what the program shows
+# next, never the dialog or its completion pop-up on their way out.
+fileDialog() {
+    timeout 5 xdotool mousemove --window "$1" "$2" "$3" click 1 || fail "could not click"
+    dialog=$(dialogOf "$1") || fail "no file dialog appeared"
+    sleep 1
+    timeout 10 xdotool type "$4" || fail "could not type"
+    timeout 5 xdotool key Return || fail "could not press Return"
+    closed "$dialog" || fail "the file dialog did not close"
 }

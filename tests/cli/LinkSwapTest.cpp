@@ -47,6 +47,7 @@ TEST(LinkSwap, EachScaleWritesTheFileItRead) {
             {"scale", "--records", "1", "--columns", "13", "--percent", "50", dir.path("t.dat")});
         // A scale may find the name changed under it and say so; it never writes elsewhere.
         EXPECT_TRUE(result.status == 0 || result.status == 1) << result.err;
+        EXPECT_EQ(result.err.find("I/O error"), std::string::npos) << result.err;
     }
     stop = true;
     swapper.join();

@@ -112,6 +112,17 @@ TEST_F(UpdateLockTest, ASaveInsideALockThisProcessHoldsDoesNotWaitForItself) {
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"target.dat"});
 }
 
+// The lock follows the path's links first, so a link under the file's name when it opens it was
+// put there since: locking nothing and reading through the link would save another file's bytes
+// over this one.
+TEST_F(UpdateLockTest, ALinkPutInTheFilesPlaceIsAChangeNotAFileToLeaveUnlocked) {
+    files.failAt(Step::OpenForLocking, ELOOP);
+    EXPECT_EQ(errorText([&] { UpdateLock(files, target); }),
+              "File changed by another program during the save");
+    EXPECT_EQ(folder.read("target.dat"), oldBytes);
+    EXPECT_EQ(files.openDescriptors(), 0u);
+}
+
 TEST_F(UpdateLockTest, NothingIsLockedWhereThereIsNoFileYet) {
     const UpdateLock lock(files, folder.path("new.dat"));
     EXPECT_FALSE(lock.inUse());
