@@ -21,7 +21,11 @@ constexpr const char* kReader = MESH_READER_PATH;
 constexpr const char* kFaultyReader = FAULTY_MESH_READER_PATH;
 
 // Small limits, so that the faults that run into them end within seconds.
+// The clock's limit is generous: a busy machine may take seconds to start a reader and give it
+// its memory. Only the hang's case has a short one, which it reaches.
 constexpr MeshReaderLimits kTestLimits{
+    .cpuSeconds = 2, .wallSeconds = 60, .addressSpaceBytes = std::uint64_t{512} << 20};
+constexpr MeshReaderLimits kHangLimits{
     .cpuSeconds = 2, .wallSeconds = 4, .addressSpaceBytes = std::uint64_t{512} << 20};
 
 // One triangle with the corners (1, 2, 3), (4, 5, 6) and (7, 8, 9) as each format writes it.
@@ -167,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
             "Cannot read mesh spin.obj: reading took more than 1 second of processor time",
             {.cpuSeconds = 1, .wallSeconds = 120, .addressSpaceBytes = std::uint64_t{512} << 20}},
         FaultCase{"Hang", "sleep.obj", "#sleep\n", kFaultyReader,
-                  "Cannot read mesh sleep.obj: reading took longer than 4 seconds"},
+                  "Cannot read mesh sleep.obj: reading took longer than 4 seconds", kHangLimits},
         FaultCase{"MemoryExhausted", "memory.obj", "#memory\n", kFaultyReader,
                   "Cannot read mesh memory.obj: reading needs more than 512 MiB of memory"},
         FaultCase{"GarbageOutput", "garbage.obj", "#garbage\n", kFaultyReader,
