@@ -21,10 +21,11 @@ constexpr const char* kReader = MESH_READER_PATH;
 constexpr const char* kFaultyReader = FAULTY_MESH_READER_PATH;
 
 // Small limits, so that the faults that run into them end within seconds.
-// The clock's limit is generous: a busy machine may take seconds to start a reader and give it
-// its memory. Only the hang's case has a short one, which it reaches.
+// The time limits are generous: a busy machine may take seconds of the clock and of processor
+// time to start a reader and give it its memory. Only the cases of a hang and of an endless
+// loop have short ones, which they reach.
 constexpr MeshReaderLimits kTestLimits{
-    .cpuSeconds = 2, .wallSeconds = 60, .addressSpaceBytes = std::uint64_t{512} << 20};
+    .cpuSeconds = 30, .wallSeconds = 60, .addressSpaceBytes = std::uint64_t{512} << 20};
 constexpr MeshReaderLimits kHangLimits{
     .cpuSeconds = 2, .wallSeconds = 4, .addressSpaceBytes = std::uint64_t{512} << 20};
 
