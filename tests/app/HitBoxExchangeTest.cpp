@@ -16,6 +16,7 @@
 
 #include "app/EditorWindows.h"
 #include "exchange/GltfExport.h"
+#include "exchange/GltfImport.h"
 #include "tests/exchange/GltfScenes.h"
 #include "tests/properties/EditorDriver.h"
 #include "tests/support/QtTestSupport.h"
@@ -344,6 +345,22 @@ TEST_F(HitBoxExchangeTest, AFileTheMenuCannotReadShowsOneErrorBox) {
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains("no \"asset\" object")) << errors[0].toStdString();
     EXPECT_EQ(working(), file);
+}
+
+// No file can make the editor read without bound, by the menu or by a drop.
+TEST_F(HitBoxExchangeTest, AFileOverTheSizeLimitIsRefused) {
+    std::string huge = "{\"asset\": {\"version\": \"2.0\"}, \"extras\": \"";
+    huge.resize(exchange::kGltfSizeLimit + 1, 'x');
+    folder.write("huge.gltf", huge);
+    const QString expected = QString::fromStdString(folder.path("huge.gltf") +
+                                                    " is larger than 64 MiB, more than any "
+                                                    "hit-box file.");
+    for (const Route route : {Route::Menu, Route::Drop}) {
+        importFile(route, folder.path("huge.gltf"));
+        EXPECT_EQ(editor.takeErrors(), QStringList{expected});
+        EXPECT_EQ(working(), file);
+        EXPECT_EQ(editor.document.loaded(), file);
+    }
 }
 
 TEST_F(HitBoxExchangeTest, ACancelledDialogChangesNothing) {
