@@ -57,7 +57,8 @@ class TForm1 : public QWidget, public editing::ImageViews {
     void exportHitBoxesClick();
     // The boxes and points of a glTF scene file written over the working image, as one step
     // "Import hit boxes" of the history; the loaded image stays, so Reset brings the old boxes
-    // back. A fault changes nothing and throws dmg::Error naming the file.
+    // back. A fault changes nothing and throws dmg::Error naming the file; before any load
+    // there is nothing to import into, which throws too.
     void importHitBoxFile(const QString& fileName);
     // A file dropped on the window: a glTF scene is imported (importHitBoxFile), any other
     // file loaded (loadFile).

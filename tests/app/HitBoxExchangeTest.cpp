@@ -8,7 +8,6 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
-#include <cmath>
 #include <limits>
 #include <optional>
 #include <string>
