@@ -84,7 +84,9 @@ void openFilesFromOutside(TForm1& form1, UserDialogs& dialogs, const std::option
     const auto open = [&form1, &dialogs](const QString& path) {
         runGuarded(dialogs, [&form1, &path] { form1.loadFile(path); });
     };
-    acceptFileDrops(form1, open);
+    acceptFileDrops(form1, [&form1, &dialogs](const QString& path) {
+        runGuarded(dialogs, [&form1, &path] { form1.openDroppedFile(path); });
+    });
     if (file) {
         QTimer::singleShot(0, &form1, [open, path = *file] { open(path); });
     }

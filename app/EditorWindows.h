@@ -46,7 +46,8 @@ EditorWindows startEditorWindows(dmg::DamageDocument& document, dmg::widgets::Us
 
 // Opens the files handed to the editor from outside, each as the load command loads a chosen
 // file with every error in the standard error box: file (the command line's FILE), once the
-// message loop runs, and every file dropped on the main window.
+// message loop runs, and every file dropped on the main window, where a glTF scene is imported
+// into the working image instead (TForm1::openDroppedFile).
 void openFilesFromOutside(dmg::ui::TForm1& form1, dmg::widgets::UserDialogs& dialogs,
                           const std::optional<QString>& file);
 

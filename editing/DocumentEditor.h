@@ -28,6 +28,7 @@ class DocumentEditor : public QObject {
     static inline const QString kScaleStep = QStringLiteral("Change dmg");
     static inline const QString kDragStep = QStringLiteral("Drag");
     static inline const QString kResetStep = QStringLiteral("Reset");
+    static inline const QString kImportStep = QStringLiteral("Import hit boxes");
 
     // Both must outlive the editor.
     DocumentEditor(DamageDocument& document, ImageViews& views);

@@ -18,6 +18,7 @@ namespace dmg::ui {
 namespace {
 
 const char* const kDamageFileFilter = "XXdamage.dat (??damage.dat)";
+const char* const kHitBoxFileFilter = "glTF hit boxes (*.glb *.gltf)";
 
 std::unique_ptr<QFileDialog> makeFileDialog(QFileDialog::AcceptMode mode) {
     auto dialog = std::make_unique<QFileDialog>();
@@ -69,9 +70,29 @@ void belongToMainWindow(QDialog& dialog, QWidget* mainWindow) {
     }
 }
 
-std::optional<QString> chosenPath(QFileDialog& dialog, const QString& fileInUse,
-                                  const QString& startFolder, QWidget* mainWindow) {
-    startIn(dialog, fileInUse, startFolder);
+std::unique_ptr<QFileDialog> makeHitBoxDialog(QFileDialog::AcceptMode mode) {
+    auto dialog = std::make_unique<QFileDialog>();
+    dialog->setAcceptMode(mode);
+    dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                        : QFileDialog::AnyFile);
+    dialog->setNameFilter(QString::fromLatin1(kHitBoxFileFilter));
+    // A name typed without a suffix becomes a binary glTF file.
+    dialog->setDefaultSuffix(QStringLiteral("glb"));
+    return dialog;
+}
+
+// Before any hit-box file, a hit-box dialog shows the damage file's folder without a name: the
+// damage file's own name is no name for a hit-box file.
+void startHitBoxDialogIn(QFileDialog& dialog, const QString& hitBoxFile, const QString& fileInUse,
+                         const QString& startFolder) {
+    if (!hitBoxFile.isEmpty() || fileInUse.isEmpty()) {
+        startIn(dialog, hitBoxFile, startFolder);
+        return;
+    }
+    startIn(dialog, QString(), QFileInfo(fileInUse).absolutePath());
+}
+
+std::optional<QString> chosenPath(QFileDialog& dialog, QWidget* mainWindow) {
     belongToMainWindow(dialog, mainWindow);
     ModalInputGate gate(dialog);
     const int result = dialog.exec();
@@ -121,12 +142,46 @@ QFileDialog& QtUserDialogs::Savedmg() {
     return *Savedmg_;
 }
 
+QFileDialog& QtUserDialogs::openHitBoxes() {
+    if (!openHitBoxes_) {
+        openHitBoxes_ = makeHitBoxDialog(QFileDialog::AcceptOpen);
+    }
+    return *openHitBoxes_;
+}
+
+QFileDialog& QtUserDialogs::saveHitBoxes() {
+    if (!saveHitBoxes_) {
+        saveHitBoxes_ = makeHitBoxDialog(QFileDialog::AcceptSave);
+    }
+    return *saveHitBoxes_;
+}
+
 std::optional<QString> QtUserDialogs::openPath() {
-    return chosenPath(opendmg(), fileInUse_, startFolder_, mainWindow_);
+    startIn(opendmg(), fileInUse_, startFolder_);
+    return chosenPath(opendmg(), mainWindow_);
 }
 
 std::optional<QString> QtUserDialogs::savePath() {
-    return chosenPath(Savedmg(), fileInUse_, startFolder_, mainWindow_);
+    startIn(Savedmg(), fileInUse_, startFolder_);
+    return chosenPath(Savedmg(), mainWindow_);
+}
+
+std::optional<QString> QtUserDialogs::openHitBoxPath() {
+    startHitBoxDialogIn(openHitBoxes(), hitBoxFile_, fileInUse_, startFolder_);
+    std::optional<QString> chosen = chosenPath(openHitBoxes(), mainWindow_);
+    if (chosen) {
+        hitBoxFile_ = *chosen;
+    }
+    return chosen;
+}
+
+std::optional<QString> QtUserDialogs::saveHitBoxPath() {
+    startHitBoxDialogIn(saveHitBoxes(), hitBoxFile_, fileInUse_, startFolder_);
+    std::optional<QString> chosen = chosenPath(saveHitBoxes(), mainWindow_);
+    if (chosen) {
+        hitBoxFile_ = *chosen;
+    }
+    return chosen;
 }
 
 void QtUserDialogs::fileInUse(const QString& path) {

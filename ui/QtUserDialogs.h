@@ -17,7 +17,8 @@ class OneBoxPerAction;
 QString startFolderOfThisRun();
 
 // The real dialogs. Both file dialogs start in the folder of the file last loaded or saved,
-// with its name; before any file, in the start folder. Every message box is captioned with the
+// with its name; before any file, in the start folder. The hit-box dialogs keep a file of their
+// own (openHitBoxes()). Every message box is captioned with the
 // application title. One user action shows at most one box.
 class QtUserDialogs : public widgets::UserDialogs {
   public:
@@ -29,6 +30,8 @@ class QtUserDialogs : public widgets::UserDialogs {
 
     std::optional<QString> openPath() override;
     std::optional<QString> savePath() override;
+    std::optional<QString> openHitBoxPath() override;
+    std::optional<QString> saveHitBoxPath() override;
     void fileInUse(const QString& path) override;
     void message(const QString& text) override;
     void errorBox(const QString& text) override;
@@ -41,15 +44,24 @@ class QtUserDialogs : public widgets::UserDialogs {
     // dialog reads its folder as it is made, work that start-up need not wait for.
     QFileDialog& opendmg();
     QFileDialog& Savedmg();
+    // The open and save dialogs of hit-box files, made when first asked for. They start beside
+    // the hit-box file last chosen, with its name; before one, in the folder of the damage file
+    // in use, else in the start folder.
+    QFileDialog& openHitBoxes();
+    QFileDialog& saveHitBoxes();
 
   private:
     std::unique_ptr<QFileDialog> opendmg_;
     std::unique_ptr<QFileDialog> Savedmg_;
+    std::unique_ptr<QFileDialog> openHitBoxes_;
+    std::unique_ptr<QFileDialog> saveHitBoxes_;
     QWidget* mainWindow_ = nullptr;
     QString title_;
     QString startFolder_;
     // The file last loaded or saved, offered by both dialogs; empty before the first.
     QString fileInUse_;
+    // The hit-box file last chosen in either hit-box dialog; empty before the first.
+    QString hitBoxFile_;
     std::unique_ptr<OneBoxPerAction> actions_;
 };
 

@@ -1,12 +1,15 @@
 #include "TForm1.h"
 
+#include <QAction>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSlider>
 #include <QStyle>
 #include <memory>
 
+#include "HitBoxFiles.h"
 #include "data/Error.h"
 #include "data/UpdateLock.h"
 #include "text/CellText.h"
@@ -58,6 +61,7 @@ TForm1::TForm1(dmg::DamageDocument& document, widgets::UserDialogs& dialogs, QWi
     arrangeTabOrder();
     connectHandlers();
     createHistoryCommands();
+    createHitBoxCommands();
     runGuarded(dialogs_, [this] { FormCreate(); });
 }
 
@@ -91,6 +95,25 @@ void TForm1::createHistoryCommands() {
     const widgets::HistoryActions history = widgets::addHistoryActions(*this, editor_, dialogs_);
     dmgdat->contextMenu()->addAction(history.undo);
     dmgdat->contextMenu()->addAction(history.redo);
+}
+
+void TForm1::createHitBoxCommands() {
+    dmgdat->contextMenu()->addSeparator();
+    importBoxes =
+        addGridMenuCommand(QStringLiteral("Import hit boxes\u2026"), &TForm1::importHitBoxesClick);
+    exportBoxes =
+        addGridMenuCommand(QStringLiteral("Export hit boxes\u2026"), &TForm1::exportHitBoxesClick);
+}
+
+// Greyed until the first load: before it the grid is empty, and there are no boxes to import
+// into or to export.
+QAction* TForm1::addGridMenuCommand(const QString& text, void (TForm1::*handler)()) {
+    auto* action = new QAction(text, this);
+    action->setEnabled(false);
+    connect(action, &QAction::triggered, this,
+            [this, handler] { runGuarded(dialogs_, this, handler); });
+    dmgdat->contextMenu()->addAction(action);
+    return action;
 }
 
 void TForm1::arrangeTabOrder() {
@@ -167,6 +190,53 @@ void TForm1::loadChosenFile(const QString& fileName) {
     }
     setWindowTitle(QString::fromLatin1(kCaption) + " " + fileName);
     dialogs_.fileInUse(fileName);
+    fileLoaded_ = true;
+    importBoxes->setEnabled(true);
+    exportBoxes->setEnabled(true);
+}
+
+void TForm1::importHitBoxesClick() {
+    const std::optional<QString> fileName = dialogs_.openHitBoxPath();
+    if (fileName) {
+        importHitBoxFile(*fileName);
+    }
+}
+
+void TForm1::importHitBoxFile(const QString& fileName) {
+    if (!fileLoaded_) {
+        throw dmg::Error("Load a damage file before importing hit boxes into it");
+    }
+    const std::string path = filePath(fileName);
+    const std::string bytes = readHitBoxFile(editor_.document().fileSystem(), path);
+    editor_.apply(editing::DocumentEditor::kImportStep,
+                  importHitBoxScene(editor_.working(), bytes, path));
+}
+
+void TForm1::exportHitBoxesClick() {
+    const std::optional<QString> fileName = dialogs_.saveHitBoxPath();
+    if (!fileName) {
+        return;
+    }
+    const std::vector<std::string> captions = rowCaptions();
+    exportHitBoxScene(editor_.document().fileSystem(), editor_.working(), captions,
+                      filePath(*fileName));
+}
+
+// The captions as the grid shows them, record by record.
+std::vector<std::string> TForm1::rowCaptions() const {
+    std::vector<std::string> captions;
+    for (int n = 1; n <= dmg::kRecordCount; ++n) {
+        captions.push_back(dmgdat->cell(0, n).toStdString());
+    }
+    return captions;
+}
+
+void TForm1::openDroppedFile(const QString& fileName) {
+    if (holdsHitBoxScene(editor_.document().fileSystem(), filePath(fileName))) {
+        importHitBoxFile(fileName);
+    } else {
+        loadFile(fileName);
+    }
 }
 
 void TForm1::savedatClick() {

@@ -3,6 +3,8 @@
 
 #include <QWidget>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "DamageGrid.h"
 #include "data/DamageDocument.h"
@@ -10,6 +12,7 @@
 #include "editing/ImageViews.h"
 #include "widgets/UserDialogs.h"
 
+class QAction;
 class QLabel;
 class QPushButton;
 class QSlider;
@@ -20,7 +23,9 @@ namespace dmg::ui {
 // commands that load, scale, reset and save the one document. Its creation runs FormCreate.
 // It holds the editing layer, through which every change of the working image goes, and shows
 // the working image in its grid wherever that layer asks. Its undo and redo keys, and the grid's
-// pop-up menu (dmgdat->contextMenu()), undo and redo that layer's steps.
+// pop-up menu (dmgdat->contextMenu()), undo and redo that layer's steps; below them the menu
+// imports hit boxes from a glTF scene into the working image and exports them to one, both
+// greyed until a file is loaded.
 class TForm1 : public QWidget, public editing::ImageViews {
     Q_OBJECT
 
@@ -45,6 +50,19 @@ class TForm1 : public QWidget, public editing::ImageViews {
     // The load command with fileName, a full path, in place of the open dialog's answer: how the
     // command line's FILE and a dropped file are loaded.
     void loadFile(const QString& fileName);
+    // "Import hit boxes…": the hit-box open dialog, then importHitBoxFile with its answer.
+    void importHitBoxesClick();
+    // "Export hit boxes…": the working image's hit boxes, named by the grid's row captions, to
+    // the file the hit-box save dialog names, .glb or .gltf by its suffix.
+    void exportHitBoxesClick();
+    // The boxes and points of a glTF scene file written over the working image, as one step
+    // "Import hit boxes" of the history; the loaded image stays, so Reset brings the old boxes
+    // back. A fault changes nothing and throws dmg::Error naming the file; before any load
+    // there is nothing to import into, which throws too.
+    void importHitBoxFile(const QString& fileName);
+    // A file dropped on the window: a glTF scene is imported (importHitBoxFile), any other
+    // file loaded (loadFile).
+    void openDroppedFile(const QString& fileName);
 
     editing::DocumentEditor& editor() { return editor_; }
 
@@ -62,6 +80,8 @@ class TForm1 : public QWidget, public editing::ImageViews {
     QPushButton* savedat;  // "Save XXdamage.dat"
     QPushButton* plnlist;  // "Plane list"
     QPushButton* disphb;   // "Hit Boxes"
+    QAction* importBoxes;  // "Import hit boxes…" in the grid's menu
+    QAction* exportBoxes;  // "Export hit boxes…" in the grid's menu
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -69,6 +89,9 @@ class TForm1 : public QWidget, public editing::ImageViews {
   private:
     void createControls();
     void createHistoryCommands();
+    void createHitBoxCommands();
+    QAction* addGridMenuCommand(const QString& text, void (TForm1::*handler)());
+    std::vector<std::string> rowCaptions() const;
     void arrangeTabOrder();
     void connectHandlers();
     void connectGuarded(QPushButton* button, void (TForm1::*handler)());
@@ -82,6 +105,8 @@ class TForm1 : public QWidget, public editing::ImageViews {
     std::function<void()> showHitBoxViewer_;
     std::function<void()> drawShownViewer_;
     QWidget* form2_ = nullptr;
+    // A file was loaded: there are hit boxes to import into and to export.
+    bool fileLoaded_ = false;
 };
 
 }  // namespace dmg::ui

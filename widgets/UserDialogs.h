@@ -17,6 +17,11 @@ class UserDialogs {
     virtual std::optional<QString> openPath() = 0;
     // The save dialog (same filter, no overwrite question); nullopt when the user cancels.
     virtual std::optional<QString> savePath() = 0;
+    // The open and the save dialog of hit-box files (one filter, "glTF hit boxes", listing
+    // "*.glb" and "*.gltf"); nullopt when the user cancels. The save dialog asks before it
+    // replaces a file, since a hit-box file is no damage file the user meant to write again.
+    virtual std::optional<QString> openHitBoxPath() = 0;
+    virtual std::optional<QString> saveHitBoxPath() = 0;
     // The file just loaded or saved, a full path: both file dialogs start beside it from now on.
     virtual void fileInUse(const QString& path) = 0;
     // The plain message box: no icon, one OK button, centred, modal; text is plain text.

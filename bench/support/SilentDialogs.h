@@ -14,6 +14,8 @@ class SilentDialogs : public widgets::UserDialogs {
   public:
     std::optional<QString> openPath() override { return std::nullopt; }
     std::optional<QString> savePath() override { return std::nullopt; }
+    std::optional<QString> openHitBoxPath() override { return std::nullopt; }
+    std::optional<QString> saveHitBoxPath() override { return std::nullopt; }
     void fileInUse(const QString&) override {}
     void message(const QString&) override {}
     void errorBox(const QString& text) override { lastError = text; }

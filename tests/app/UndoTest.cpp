@@ -81,10 +81,14 @@ class UndoTest : public testing::Test {
 
     const DamageImage& working() const { return editor.document.working(); }
 
-    // Each item of the grid's menu, "(greyed)" after those that cannot be chosen.
+    // Each history item of the grid's menu (those before its first separator), "(greyed)" after
+    // those that cannot be chosen.
     QStringList menuTexts() const {
         QStringList texts;
         for (const QAction* item : editor.gridMenuItems()) {
+            if (item->isSeparator()) {
+                break;
+            }
             texts << item->text() + (item->isEnabled() ? "" : " (greyed)");
         }
         return texts;
@@ -243,7 +247,7 @@ TEST_F(UndoTest, TheGridsMenuNamesTheStepsAndGreysWhatCannotBeDone) {
     // A Reset of an image already as loaded changes no byte: no step, and the redo stays.
     editor.resetFromMainWindow();
     EXPECT_EQ(menuTexts(), (QStringList{"Undo (greyed)", "Redo Change dmg"}));
-    editor.gridMenuItems().back()->trigger();
+    editor.gridMenuItems().at(1)->trigger();  // Redo
     EXPECT_EQ(menuTexts(), (QStringList{"Undo Change dmg", "Redo (greyed)"}));
 }
 

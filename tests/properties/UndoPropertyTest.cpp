@@ -201,7 +201,7 @@ class UndoProperty : public testing::TestWithParam<std::uint32_t> {
         const Window window = RandomChance(random, 0.5) ? Window::Main : Window::Viewer;
         if (RandomChance(random, 0.25)) {
             const QList<QAction*> items = editor.gridMenuItems();
-            (undo ? items.front() : items.back())->trigger();
+            (undo ? items.at(0) : items.at(1))->trigger();
         } else {
             editor.pressKey(
                 window, QKeySequence(undo ? kUndoKeys[0] : kRedoKeys[RandomBetween(random, 0, 1)]));

@@ -19,6 +19,8 @@ class ScriptedDialogs : public widgets::UserDialogs {
   public:
     std::deque<std::optional<QString>> openPaths;
     std::deque<std::optional<QString>> savePaths;
+    std::deque<std::optional<QString>> hitBoxOpenPaths;
+    std::deque<std::optional<QString>> hitBoxSavePaths;
     // Run as the open dialog or an error box opens, to look at the windows at that moment.
     std::function<void()> onOpen;
     std::function<void()> onError;
@@ -40,6 +42,12 @@ class ScriptedDialogs : public widgets::UserDialogs {
         return next(openPaths, "open");
     }
     std::optional<QString> savePath() override { return next(savePaths, "save"); }
+    std::optional<QString> openHitBoxPath() override {
+        return next(hitBoxOpenPaths, "hit-box open");
+    }
+    std::optional<QString> saveHitBoxPath() override {
+        return next(hitBoxSavePaths, "hit-box save");
+    }
     void fileInUse(const QString& path) override { filesInUse << path; }
     void message(const QString& text) override { messages << text; }
     void errorBox(const QString& text) override {

@@ -4,7 +4,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 #include "tests/support/OpenDialogs.h"
@@ -79,6 +81,66 @@ TEST(QtUserDialogsTest, TheOpenDialogReturnsAMissingFilesPathAndNothingOnCancel)
 
     whenOpen<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
     EXPECT_EQ(dialogs.openPath(), std::nullopt);
+}
+
+TEST(QtUserDialogsTest, HitBoxDialogsOfferGltfFilesAndTheSaveAsksBeforeReplacing) {
+    QtUserDialogs dialogs("Dmgedit");
+    for (QFileDialog* dialog : {&dialogs.openHitBoxes(), &dialogs.saveHitBoxes()}) {
+        EXPECT_EQ(dialog->nameFilters(), QStringList{"glTF hit boxes (*.glb *.gltf)"});
+        EXPECT_EQ(dialog->defaultSuffix(), "glb");
+        EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+    }
+    EXPECT_EQ(dialogs.openHitBoxes().acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_EQ(dialogs.openHitBoxes().fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(dialogs.saveHitBoxes().acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(dialogs.saveHitBoxes().fileMode(), QFileDialog::AnyFile);
+}
+
+// Where a dialog showed, and the name it offered.
+struct DialogStart {
+    QString folder;
+    QString name;
+    bool operator==(const DialogStart&) const = default;
+};
+
+DialogStart startOf(QFileDialog& dialog) {
+    auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit");
+    return {dialog.directory().absolutePath(), edit != nullptr ? edit->text() : "?"};
+}
+
+TEST(QtUserDialogsTest, HitBoxDialogsStartBesideTheDamageFileThenBesideTheLastHitBoxFile) {
+    dmg::test::TempFolder start;
+    dmg::test::TempFolder damage;
+    dmg::test::TempFolder scenes;
+    damage.write("00damage.dat", std::string(2110, '\0'));
+    scenes.write("boxes.glb", "glTF");
+    const QString chosen = qtPath(scenes.path("boxes.glb"));
+    QtUserDialogs dialogs("Dmgedit", qtPath(start.path()));
+
+    DialogStart seen;
+    whenOpen<QFileDialog>([&](QFileDialog& dialog) {
+        seen = startOf(dialog);
+        dialog.reject();
+    });
+    EXPECT_EQ(dialogs.saveHitBoxPath(), std::nullopt);
+    EXPECT_EQ(seen, (DialogStart{QDir(qtPath(start.path())).absolutePath(), ""}));
+
+    // The damage file's folder, but not its name: that is no name for a hit-box file.
+    dialogs.fileInUse(qtPath(damage.path("00damage.dat")));
+    whenOpen<QFileDialog>([&](QFileDialog& dialog) {
+        seen = startOf(dialog);
+        dialog.selectFile(chosen);
+        static_cast<QDialog&>(dialog).accept();
+    });
+    EXPECT_EQ(dialogs.openHitBoxPath(), chosen);
+    EXPECT_EQ(seen, (DialogStart{QDir(qtPath(damage.path())).absolutePath(), ""}));
+
+    whenOpen<QFileDialog>([&](QFileDialog& dialog) {
+        seen = startOf(dialog);
+        dialog.reject();
+    });
+    EXPECT_EQ(dialogs.saveHitBoxPath(), std::nullopt);
+    EXPECT_EQ(seen, (DialogStart{QDir(qtPath(scenes.path())).absolutePath(), "boxes.glb"}));
 }
 
 }  // namespace

@@ -1,0 +1,146 @@
+#include "HitBoxFiles.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <optional>
+
+#include "data/Error.h"
+#include "data/FileError.h"
+#include "data/FileReading.h"
+#include "data/FileSystem.h"
+#include "data/Save.h"
+#include "exchange/GltfExport.h"
+#include "exchange/GltfImport.h"
+
+namespace dmg::ui {
+
+namespace {
+
+// A file is read in chunks of this size; the first one tells whether it may be a glTF file.
+constexpr std::size_t kFirstChunk = 64 * 1024;
+
+[[noreturn]] void throwReadError(const std::string& path, int error) {
+    throw Error(path + ": " + fileErrorMessage(error, FileAccess::Reading));
+}
+
+std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::optional<exchange::GltfFormat> formatOfName(const std::string& path) {
+    const std::string name = lowerCase(path);
+    if (name.ends_with(".glb")) {
+        return exchange::GltfFormat::Binary;
+    }
+    if (name.ends_with(".gltf")) {
+        return exchange::GltfFormat::Text;
+    }
+    return std::nullopt;
+}
+
+// A glTF text may take its buffers from files beside it.
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// At most count bytes from the start of path.
+std::string readStart(FileSystem& files, const std::string& path, std::size_t count) {
+    if (!files.isExistingFile(path)) {
+        throw Error(path + " does not exist");
+    }
+    const FileResult opened = files.openForReading(path);
+    if (opened.error != 0) {
+        throwReadError(path, opened.error);
+    }
+    OpenFile file(files, static_cast<int>(opened.value));
+    // Chunk by chunk, so that memory follows the file's size rather than count.
+    std::string bytes;
+    std::array<std::uint8_t, kFirstChunk> chunk;
+    while (bytes.size() < count) {
+        const std::size_t wanted = std::min(chunk.size(), count - bytes.size());
+        const ReadOutcome read = readUpTo(files, file.fd(), std::span(chunk.data(), wanted));
+        if (read.error != 0) {
+            throwReadError(path, read.error);
+        }
+        bytes.append(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(read.count));
+        if (read.count < wanted) {
+            break;
+        }
+    }
+    if (const int error = file.close(); error != 0) {
+        throwReadError(path, error);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+std::string readHitBoxFile(FileSystem& files, const std::string& path) {
+    std::string bytes = readStart(files, path, exchange::kGltfSizeLimit + 1);
+    if (bytes.size() > exchange::kGltfSizeLimit) {
+        throw Error(path + " is larger than 64 MiB, more than any hit-box file");
+    }
+    return bytes;
+}
+
+bool isHitBoxScene(std::string_view bytes) {
+    if (!exchange::looksLikeGltf(bytes)) {
+        return false;
+    }
+    return bytes.starts_with("glTF") || bytes.find("\"asset\"") != std::string_view::npos;
+}
+
+bool holdsHitBoxScene(FileSystem& files, const std::string& path) {
+    try {
+        // Only a file that starts as a glTF file can be one: no other is read to its end.
+        if (!exchange::looksLikeGltf(readStart(files, path, kFirstChunk))) {
+            return false;
+        }
+        return isHitBoxScene(readStart(files, path, exchange::kGltfSizeLimit));
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+DamageImage importHitBoxScene(const DamageImage& base, std::string_view bytes,
+                              const std::string& path) {
+    try {
+        return exchange::importHitBoxes(base, bytes, folderOf(path)).image;
+    } catch (const Error& fault) {
+        throw Error(path + ": " + fault.what());
+    }
+}
+
+void exportHitBoxScene(FileSystem& files, const DamageImage& image,
+                       std::span<const std::string> captions, const std::string& path) {
+    const std::optional<exchange::GltfFormat> format = formatOfName(path);
+    if (!format) {
+        throw Error(path + ": a hit-box file is named .glb (binary glTF) or .gltf (glTF text)");
+    }
+    std::string scene;
+    try {
+        scene = exchange::exportHitBoxes(image, captions, *format);
+    } catch (const Error& fault) {
+        throw Error(path + ": " + fault.what());
+    }
+    // Another program's lock fails the export at once, as it fails a save without waiting.
+    try {
+        saveFile(files, path,
+                 std::span(reinterpret_cast<const std::uint8_t*>(scene.data()), scene.size()),
+                 LockWait{});
+    } catch (const NotFlushedError& fault) {
+        throw NotFlushedError(path + ": " + fault.what());
+    } catch (const Error& fault) {
+        throw Error(path + ": " + fault.what());
+    }
+}
+
+}  // namespace dmg::ui
