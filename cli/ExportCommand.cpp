@@ -1,6 +1,5 @@
 #include "ExportCommand.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "Command.h"
@@ -18,27 +17,10 @@ namespace dmg::cli {
 
 namespace {
 
-constexpr KnownOption kExportOptions[] = {{"--format", true}, {"--captions", true}, {"-o", true},
-                                          kWaitOption};
+constexpr KnownOption kExportOptions[] = {
+    {"--format", true}, {"--captions", true}, {"-o", true}, kWaitOption};
 
 const char* const kRowCaptionFile = "DM Row Headers.txt";
-
-std::string lowerCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-std::optional<exchange::GltfFormat> formatOfName(const std::string& path) {
-    const std::string name = lowerCase(path);
-    if (name.ends_with(".glb")) {
-        return exchange::GltfFormat::Binary;
-    }
-    if (name.ends_with(".gltf")) {
-        return exchange::GltfFormat::Text;
-    }
-    return std::nullopt;
-}
 
 exchange::GltfFormat parseFormat(const std::string& text) {
     if (text == "glb") {
@@ -57,7 +39,7 @@ exchange::GltfFormat chooseFormat(const Arguments& args, const std::string& outP
     if (outPath == kStandardOutput) {
         return asked ? parseFormat(*asked) : exchange::GltfFormat::Binary;
     }
-    const std::optional<exchange::GltfFormat> named = formatOfName(outPath);
+    const std::optional<exchange::GltfFormat> named = exchange::gltfFormatOfName(outPath);
     if (!asked) {
         if (!named) {
             throw UsageError("-o must name a .glb or .gltf file, or be -, not \"" + outPath +

@@ -11,6 +11,7 @@
 #include "LockWaitOption.h"
 #include "TextFile.h"
 #include "data/Error.h"
+#include "data/PathParts.h"
 #include "data/PosixFileSystem.h"
 #include "data/Save.h"
 #include "data/UpdateLock.h"
@@ -25,8 +26,8 @@ using namespace exchange;
 
 namespace {
 
-constexpr KnownOption kImportOptions[] = {{"--base", true}, {"--rotated", true}, {"-o", true},
-                                          kWaitOption};
+constexpr KnownOption kImportOptions[] = {
+    {"--base", true}, {"--rotated", true}, {"-o", true}, kWaitOption};
 
 // The message on ignored nodes names this many and counts the rest.
 constexpr std::size_t kIgnoredNodesNamed = 10;
@@ -59,15 +60,6 @@ GltfImportOptions readGltfOptions(const Arguments& args) {
         throw UsageError("--rotated must be bounds, not \"" + *rotated + "\"");
     }
     return GltfImportOptions{.rotatedBounds = rotated.has_value()};
-}
-
-// A glTF text may name buffer files beside it, in the folder its name gives.
-std::string folderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 GltfImport importGltfFile(const DamageImage& base, const std::string& bytes,

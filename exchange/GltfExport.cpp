@@ -1,6 +1,8 @@
 #include "GltfExport.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -297,6 +299,19 @@ std::string exportHitBoxes(const DamageImage& image, std::span<const std::string
         }
     }
     return writer.file(format);
+}
+
+std::optional<GltfFormat> gltfFormatOfName(const std::string& path) {
+    std::string name = path;
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (name.ends_with(".glb")) {
+        return GltfFormat::Binary;
+    }
+    if (name.ends_with(".gltf")) {
+        return GltfFormat::Text;
+    }
+    return std::nullopt;
 }
 
 }  // namespace dmg::exchange

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 
@@ -9,6 +10,10 @@ namespace dmg::exchange {
 
 // Binary glTF (.glb), or a glTF JSON text (.gltf) with its buffer inside as a data: URI.
 enum class GltfFormat { Binary, Text };
+
+// The format a file name asks for by its suffix, ".glb" or ".gltf" in any case; nullopt for
+// any other name.
+std::optional<GltfFormat> gltfFormatOfName(const std::string& path);
 
 // The size of the tetrahedron that stands for a point: its vertices are p, p + d x, p + d y and
 // p + d z, so that p is their per-axis minimum whatever order a tool keeps them in.

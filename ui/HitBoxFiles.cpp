@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdint>
 #include <optional>
 
@@ -10,6 +9,7 @@
 #include "data/FileError.h"
 #include "data/FileReading.h"
 #include "data/FileSystem.h"
+#include "data/PathParts.h"
 #include "data/Save.h"
 #include "exchange/GltfExport.h"
 #include "exchange/GltfImport.h"
@@ -23,32 +23,6 @@ constexpr std::size_t kFirstChunk = 64 * 1024;
 
 [[noreturn]] void throwReadError(const std::string& path, int error) {
     throw Error(path + ": " + fileErrorMessage(error, FileAccess::Reading));
-}
-
-std::string lowerCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-std::optional<exchange::GltfFormat> formatOfName(const std::string& path) {
-    const std::string name = lowerCase(path);
-    if (name.ends_with(".glb")) {
-        return exchange::GltfFormat::Binary;
-    }
-    if (name.ends_with(".gltf")) {
-        return exchange::GltfFormat::Text;
-    }
-    return std::nullopt;
-}
-
-// A glTF text may take its buffers from files beside it.
-std::string folderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // At most count bytes from the start of path.
@@ -113,6 +87,7 @@ bool holdsHitBoxScene(FileSystem& files, const std::string& path) {
 DamageImage importHitBoxScene(const DamageImage& base, std::string_view bytes,
                               const std::string& path) {
     try {
+        // A glTF text may take its buffers from files beside it.
         return exchange::importHitBoxes(base, bytes, folderOf(path)).image;
     } catch (const Error& fault) {
         throw Error(path + ": " + fault.what());
@@ -121,7 +96,7 @@ DamageImage importHitBoxScene(const DamageImage& base, std::string_view bytes,
 
 void exportHitBoxScene(FileSystem& files, const DamageImage& image,
                        std::span<const std::string> captions, const std::string& path) {
-    const std::optional<exchange::GltfFormat> format = formatOfName(path);
+    const std::optional<exchange::GltfFormat> format = exchange::gltfFormatOfName(path);
     if (!format) {
         throw Error(path + ": a hit-box file is named .glb (binary glTF) or .gltf (glTF text)");
     }
