@@ -45,11 +45,13 @@ std::optional<UnderlayRequest> UnderlayDialog::chooseUnderlay() {
     dialog.setNameFilters({QString::fromLatin1(kMeshFilter), QString::fromLatin1(kAllFilesFilter)});
 
     auto* up = new QComboBox(&dialog);
+    up->setObjectName(QStringLiteral("upAxis"));
     for (const char* choice : kUpChoices) {
         up->addItem(QString::fromLatin1(choice));
     }
     addRow(dialog, QStringLiteral("&Up axis:"), up);
     auto* scale = new QLineEdit(QStringLiteral("1"), &dialog);
+    scale->setObjectName(QStringLiteral("scale"));
     scale->setToolTip(QStringLiteral("Model units per unit of the file; 0.01 for centimetres"));
     addRow(dialog, QStringLiteral("S&cale:"), scale);
 

@@ -7,8 +7,8 @@ class QWidget;
 namespace dmg::hitbox {
 
 // The file dialog for mesh files, with two fields of its own below the file name: the up axis
-// ("By the file's format", "Y", "Z") and the scale. Qt's own dialog, since a platform's native
-// one takes no extra fields.
+// ("By the file's format", "Y", "Z"; object name "upAxis") and the scale ("scale"). Qt's own
+// dialog, since a platform's native one takes no extra fields.
 class UnderlayDialog : public UnderlayChooser {
   public:
     explicit UnderlayDialog(QWidget& parent) : parent_(parent) {}
