@@ -92,4 +92,15 @@ void openFilesFromOutside(TForm1& form1, UserDialogs& dialogs, const std::option
     }
 }
 
+void openUnderlaysFromOutside(Thbox& hbox, UserDialogs& dialogs,
+                              const std::optional<dmg::hitbox::UnderlayRequest>& mesh) {
+    const auto show = [&hbox, &dialogs](const dmg::hitbox::UnderlayRequest& request) {
+        runGuarded(dialogs, [&hbox, &request] { hbox.loadUnderlay(request); });
+    };
+    acceptFileDrops(hbox, [show](const QString& path) { show({path, {}}); });
+    if (mesh) {
+        QTimer::singleShot(0, &hbox, [show, request = *mesh] { show(request); });
+    }
+}
+
 }  // namespace dmg::app

@@ -51,4 +51,10 @@ EditorWindows startEditorWindows(dmg::DamageDocument& document, dmg::widgets::Us
 void openFilesFromOutside(dmg::ui::TForm1& form1, dmg::widgets::UserDialogs& dialogs,
                           const std::optional<QString>& file);
 
+// Shows the meshes handed to the viewer from outside under its boxes, each with every error in
+// the standard error box: mesh (the command line's --underlay), once the message loop runs, and
+// every file dropped on the viewer, placed by its format's rule at scale 1.
+void openUnderlaysFromOutside(dmg::hitbox::Thbox& hbox, dmg::widgets::UserDialogs& dialogs,
+                              const std::optional<dmg::hitbox::UnderlayRequest>& mesh);
+
 }  // namespace dmg::app

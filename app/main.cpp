@@ -20,6 +20,7 @@ using dmg::app::EditorWindows;
 using dmg::app::nameTheApplication;
 using dmg::app::openDisplayOrExit;
 using dmg::app::openFilesFromOutside;
+using dmg::app::openUnderlaysFromOutside;
 using dmg::app::parseCommandLine;
 using dmg::app::refusalMessage;
 using dmg::app::startEditorWindows;
@@ -91,6 +92,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     dialogs.setMainWindow(windows.Form1.get());
+    if (windows.hbox) {
+        openUnderlaysFromOutside(*windows.hbox, dialogs, line.underlay);
+    }
     openFilesFromOutside(*windows.Form1, dialogs, line.file);
     return QApplication::exec();
 }

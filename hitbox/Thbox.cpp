@@ -2,6 +2,8 @@
 
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QFile>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +16,7 @@
 #include <initializer_list>
 
 #include "hitbox/HitBoxDrawing.h"
+#include "hitbox/UnderlayDialog.h"
 #include "hitbox/ViewGeometry.h"
 #include "text/NumberText.h"
 #include "widgets/ErrorGuard.h"
@@ -60,6 +63,15 @@ bool opensTheMenuByKeyboard(const QEvent& event) {
            (key.key() == Qt::Key_F10 && key.modifiers() == Qt::ShiftModifier);
 }
 
+// The busy cursor over every window of the program while it lasts.
+class BusyCursor {
+  public:
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
 // The drawing functions name colours as 0xBBGGRR.
 QColor windowColour(hitbox::Colour colour) {
     return QColor(hitbox::toPixel(colour));
@@ -68,7 +80,12 @@ QColor windowColour(hitbox::Colour colour) {
 }  // namespace
 
 Thbox::Thbox(editing::DocumentEditor& editor, GridLink& grid, UserDialogs& dialogs, QWidget* parent)
-    : QWidget(parent, Qt::Window), editor_(editor), grid_(grid), dialogs_(dialogs) {
+    : QWidget(parent, Qt::Window),
+      editor_(editor),
+      grid_(grid),
+      dialogs_(dialogs),
+      ownChooser_(std::make_unique<UnderlayDialog>(*this)),
+      chooser_(ownChooser_.get()) {
     setWindowTitle(QStringLiteral("Hit Boxes"));
     setFont(windowFont());
     resize(kClientWidth, kClientHeight);
@@ -126,6 +143,9 @@ void Thbox::createViewMenu() {
     rightv = viewmenu->addAction(QStringLiteral("Right side"));
     backv = viewmenu->addAction(QStringLiteral("Back side"));
     Reset1 = viewmenu->addAction(QStringLiteral("Reset"));
+    underlayAction = viewmenu->addAction(QStringLiteral("Underlay\u2026"));
+    noUnderlayAction = viewmenu->addAction(QStringLiteral("No underlay"));
+    noUnderlayAction->setEnabled(false);
 }
 
 void Thbox::connectHandlers() {
@@ -135,6 +155,9 @@ void Thbox::connectHandlers() {
     connect(rightv, &QAction::triggered, this, [this] { guarded(&Thbox::rightvClick); });
     connect(backv, &QAction::triggered, this, [this] { guarded(&Thbox::backvClick); });
     connect(Reset1, &QAction::triggered, this, [this] { guarded(&Thbox::Reset1Click); });
+    connect(underlayAction, &QAction::triggered, this, [this] { guarded(&Thbox::underlayClick); });
+    connect(noUnderlayAction, &QAction::triggered, this,
+            [this] { guarded(&Thbox::noUnderlayClick); });
 }
 
 void Thbox::guarded(void (Thbox::*handler)()) {
@@ -186,7 +209,8 @@ void Thbox::drawitClick() {
         ~ShowWhenDone() { window->update(); }
     } showWhenDone{this};
     hitbox::Canvas canvas(picture_, pen_, &pictureMemory_);
-    hitbox::drawPicture(canvas, editor_.working(), state_, client(), frameGeometry().height());
+    hitbox::drawPicture(canvas, editor_.working(), state_, client(), frameGeometry().height(),
+                        underlay_.get());
 }
 
 void Thbox::FormCreate() {
@@ -221,6 +245,33 @@ void Thbox::backvClick() {
 
 void Thbox::Reset1Click() {
     editor_.resetToLoaded();
+    drawitClick();
+}
+
+void Thbox::underlayClick() {
+    if (const std::optional<UnderlayRequest> request = chooser_->chooseUnderlay()) {
+        loadUnderlay(*request);
+    }
+}
+
+void Thbox::noUnderlayClick() {
+    underlay_.reset();
+    noUnderlayAction->setEnabled(false);
+    drawitClick();
+}
+
+// The reader's wait runs no events, so no drag or other handler runs inside it; input that
+// arrives meanwhile is handled afterwards.
+void Thbox::loadUnderlay(const UnderlayRequest& request) {
+    const std::string path = QFile::encodeName(request.path).toStdString();
+    auto loaded = std::make_unique<Underlay>([&] {
+        const BusyCursor busy;
+        return exchange::readMesh(path, request.placement,
+                                  readerProgram_ ? *readerProgram_ : exchange::meshReaderProgram(),
+                                  readerLimits_);
+    }());
+    underlay_ = std::move(loaded);
+    noUnderlayAction->setEnabled(true);
     drawitClick();
 }
 

@@ -3,10 +3,16 @@
 
 #include <QImage>
 #include <QWidget>
+#include <memory>
+#include <optional>
+#include <string>
 
 #include "editing/DocumentEditor.h"
+#include "exchange/MeshReading.h"
 #include "hitbox/Canvas.h"
 #include "hitbox/GridLink.h"
+#include "hitbox/Underlay.h"
+#include "hitbox/UnderlayChooser.h"
 #include "hitbox/ViewGeometry.h"
 #include "hitbox/ViewerState.h"
 #include "widgets/UserDialogs.h"
@@ -54,6 +60,26 @@ class Thbox : public QWidget {
     void backvClick();   // "Back side": the back view
     void Reset1Click();  // "Reset": the loaded image back, the grid refilled, a picture
 
+    // "Underlay...": the mesh chosen in the dialog shown under the boxes.
+    void underlayClick();
+    // "No underlay": the picture without a mesh again.
+    void noUnderlayClick();
+
+    // Reads the mesh in the mesh reader's child process, the window waiting with a busy cursor,
+    // then shows it under the boxes in place of any earlier one and draws. An error (the
+    // reader's "Cannot read mesh NAME: ...") reaches the caller's guard and leaves the earlier
+    // underlay, the working image and the picture as they were.
+    void loadUnderlay(const UnderlayRequest& request);
+    // The mesh shown under the boxes, or null.
+    const Underlay* underlay() const { return underlay_.get(); }
+    // Where dialogs choose an underlay: the window's own file dialog unless set.
+    void setUnderlayChooser(UnderlayChooser& chooser) { chooser_ = &chooser; }
+    // The mesh reader program and its limits: the one beside the editor unless set.
+    void setMeshReader(std::string program, const exchange::MeshReaderLimits& limits) {
+        readerProgram_ = std::move(program);
+        readerLimits_ = limits;
+    }
+
     const ViewerState& viewerState() const { return state_; }
     const QImage& picture() const { return picture_; }
     // How many pictures have been drawn, complete or not.
@@ -68,6 +94,10 @@ class Thbox : public QWidget {
     QAction* rightv;      // "Right side"
     QAction* backv;       // "Back side"
     QAction* Reset1;      // "Reset"
+
+    // "Underlay...", then "No underlay", greyed while none is shown.
+    QAction* underlayAction;
+    QAction* noUnderlayAction;
 
   protected:
     bool event(QEvent* event) override;
@@ -103,6 +133,11 @@ class Thbox : public QWidget {
     QImage picture_;
     int picturesDrawn_ = 0;
     bool clickPending_ = false;
+    std::unique_ptr<Underlay> underlay_;
+    std::unique_ptr<UnderlayChooser> ownChooser_;
+    UnderlayChooser* chooser_ = nullptr;
+    std::optional<std::string> readerProgram_;
+    exchange::MeshReaderLimits readerLimits_;
 };
 
 }  // namespace dmg::hitbox

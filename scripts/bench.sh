@@ -4,6 +4,8 @@
 #   "editor start-up / bare window"  the whole editor process to its first window under Xvfb,
 #                                    against a bare Qt window program, alternating runs
 #   "drag step / fill alone"         one drag step of the viewer against one fill of its picture
+#   "drag step with underlay / fill alone"
+#                                    the same drag step over a 100 k-triangle mesh's silhouette
 #   "underlay load and first picture / library import alone"
 #                                    a 1 M-triangle OBJ through the mesh reader and drawn, against
 #                                    Assimp's own import of it in one process
@@ -20,7 +22,7 @@ build=$PWD/build/default
 bin=$build/test-bin   # the benchmarks
 app=$build/bin        # the editor beside its caption files
 
-"$bin/bench_hitbox" 2>/dev/null | grep "drag step / fill alone"
+"$bin/bench_hitbox" 2>/dev/null | grep -E "drag step (with underlay )?/ fill alone"
 "$bin/bench_underlay_load" 2>/dev/null | grep "underlay load and first picture"
 "$bin/bench_cli_scale" 2>/dev/null | grep "dmgtool scale / cp"
 "$bin/bench_caption_skip" 2>/dev/null | grep "caption line skipped / read alone"

@@ -1,6 +1,7 @@
 // One drag step of the viewer (a mouse move that converts, picks, writes both fields and draws
-// the picture anew with 30 records in use, 500 x 500) against filling the same picture alone.
-// Both run in the same program on the offscreen platform; the ratio is what to watch.
+// the picture anew with 30 records in use, 500 x 500) against filling the same picture alone, and
+// the same drag step over the silhouette of a 100 k-triangle mesh shown under the boxes.
+// All run in the same program on the offscreen platform; the ratios are what to watch.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "bench/support/EllipsoidMesh.h"
 #include "bench/support/SilentDialogs.h"
 #include "bench/support/TimeReporter.h"
 #include "data/DamageDocument.h"
@@ -18,6 +20,7 @@
 #include "hitbox/Canvas.h"
 #include "hitbox/HitBoxDrawing.h"
 #include "hitbox/Thbox.h"
+#include "tests/support/TempFolder.h"
 #include "ui/DamageGrid.h"
 
 namespace {
@@ -25,6 +28,12 @@ namespace {
 using dmg::hitbox::Thbox;
 using dmg::test::SilentDialogs;
 using dmg::ui::DamageGrid;
+
+constexpr int kRings = 100;
+constexpr int kSegments = 500;  // 2 x 100 x 500 = 100 k triangles
+
+// The mesh under the boxes in the drag with an underlay; empty for the drag without.
+std::string meshPath;
 
 // The main window's grid as the viewer and its drag reach it; the moves measured never show it.
 class GridViews : public dmg::editing::ImageViews, public dmg::hitbox::GridLink {
@@ -72,7 +81,7 @@ void BM_FillPicture(benchmark::State& state) {
 }
 BENCHMARK(BM_FillPicture)->Unit(benchmark::kMicrosecond);
 
-void BM_DragStep(benchmark::State& state) {
+void dragSteps(benchmark::State& state, bool withUnderlay) {
     SilentDialogs dialogs;
     dmg::DamageDocument document;
     FillWithBoxes(document.working());
@@ -80,6 +89,14 @@ void BM_DragStep(benchmark::State& state) {
     GridViews views(document, grid);
     dmg::editing::DocumentEditor editor(document, views);
     Thbox viewer(editor, views, dialogs);
+    if (withUnderlay) {
+        viewer.setMeshReader(MESH_READER_PATH, {});
+        viewer.loadUnderlay({QString::fromStdString(meshPath), {}});
+        if (viewer.underlay() == nullptr) {
+            state.SkipWithError("the underlay was not read");
+            return;
+        }
+    }
     // Record 30's first corner, (8, -8), lies at column 362, row 312.
     viewer.FormMouseDown(362, 312);
     if (viewer.viewerState().editRecord != 30) {
@@ -96,7 +113,16 @@ void BM_DragStep(benchmark::State& state) {
         state.SkipWithError(dialogs.lastError.toStdString().c_str());
     }
 }
+
+void BM_DragStep(benchmark::State& state) {
+    dragSteps(state, false);
+}
 BENCHMARK(BM_DragStep)->Unit(benchmark::kMicrosecond);
+
+void BM_DragStepWithUnderlay(benchmark::State& state) {
+    dragSteps(state, true);
+}
+BENCHMARK(BM_DragStepWithUnderlay)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -107,14 +133,23 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
 
+    const dmg::test::TempFolder folder("dmgbench-drag");
+    meshPath = folder.path("ellipsoid.obj");
+    dmg::test::writeEllipsoid(meshPath, kRings, kSegments);
+
     const std::map<std::string, double> times = dmg::test::medianTimes(argc, argv, 10);
     const auto fill = times.find("BM_FillPicture");
     const auto drag = times.find("BM_DragStep");
-    if (fill == times.end() || drag == times.end() || fill->second <= 0) {
-        std::fprintf(stderr, "no median for both benchmarks\n");
+    const auto over = times.find("BM_DragStepWithUnderlay");
+    if (fill == times.end() || drag == times.end() || over == times.end() || fill->second <= 0) {
+        std::fprintf(stderr, "no median for every benchmark\n");
         return 1;
     }
     std::printf("drag step median: %.1f us; drag step / fill alone: %.2f\n", drag->second,
                 drag->second / fill->second);
+    std::printf(
+        "drag step with underlay median: %.1f us; drag step with underlay / fill alone: "
+        "%.2f\n",
+        over->second, over->second / fill->second);
     return 0;
 }

@@ -13,13 +13,11 @@
 #include <assimp/scene.h>
 #include <QImage>
 #include <assimp/Importer.hpp>
-#include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <map>
-#include <numbers>
 #include <string>
 
+#include "bench/support/EllipsoidMesh.h"
 #include "bench/support/TimeReporter.h"
 #include "data/DamageImage.h"
 #include "exchange/MeshReading.h"
@@ -32,28 +30,6 @@ namespace {
 
 constexpr int kRings = 500;
 constexpr int kSegments = 1000;  // 2 x 500 x 1000 = 1 M triangles
-
-// A fuselage-like ellipsoid, 20 units long, Y up as OBJ is; triangles only, so that the
-// triangulation finds nothing to do.
-void writeEllipsoid(const std::string& path) {
-    std::ofstream out(path);
-    for (int ring = 0; ring <= kRings; ++ring) {
-        const double polar = std::numbers::pi * ring / kRings;
-        for (int segment = 0; segment < kSegments; ++segment) {
-            const double around = 2 * std::numbers::pi * segment / kSegments;
-            out << "v " << 3 * std::sin(polar) * std::cos(around) << ' '
-                << 2 * std::sin(polar) * std::sin(around) << ' ' << 10 * std::cos(polar) << '\n';
-        }
-    }
-    for (int ring = 0; ring < kRings; ++ring) {
-        for (int segment = 0; segment < kSegments; ++segment) {
-            const int a = ring * kSegments + segment + 1;
-            const int b = ring * kSegments + (segment + 1) % kSegments + 1;
-            out << "f " << a << ' ' << b << ' ' << b + kSegments << '\n';
-            out << "f " << a << ' ' << b + kSegments << ' ' << a + kSegments << '\n';
-        }
-    }
-}
 
 std::string meshPath;
 
@@ -104,7 +80,7 @@ BENCHMARK(BM_UnderlayLoadAndFirstPicture)->Unit(benchmark::kMillisecond)->Iterat
 int main(int argc, char** argv) {
     const dmg::test::TempFolder folder("dmgbench-underlay");
     meshPath = folder.path("ellipsoid.obj");
-    writeEllipsoid(meshPath);
+    dmg::test::writeEllipsoid(meshPath, kRings, kSegments);
 
     const std::map<std::string, double> times = dmg::test::medianTimes(argc, argv, 5);
     const auto import = times.find("BM_LibraryImport");

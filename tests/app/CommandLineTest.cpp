@@ -85,5 +85,124 @@ TEST(CommandLineTextTest, HelpNamesTheFileArgumentAndVersionTheVersion) {
               "dmgedit: unknown option 'platform'\nTry 'dmgedit --help' for more information.\n");
 }
 
+// The mesh options: accepted with --underlay, each refused alone in dmgtool render's words.
+struct UnderlayCase {
+    const char* name;
+    QStringList arguments;  // after the program's name
+    // Run: the mesh's path, its up axis and scale; Refuse: the reason.
+    std::optional<QString> mesh;
+    std::optional<exchange::UpAxis> up;
+    float scale;
+    QString refusal;
+    std::optional<QString> file;
+};
+
+void PrintTo(const UnderlayCase& param, std::ostream* out) {
+    *out << param.name;
+}
+
+class UnderlayOptionsTest : public ::testing::TestWithParam<UnderlayCase> {};
+
+TEST_P(UnderlayOptionsTest, TakesTheMeshAndItsPlacementOrRefusesThem) {
+    const UnderlayCase& param = GetParam();
+    const CommandLine line =
+        parseCommandLine(QStringList{"dmgedit"} + param.arguments, "/home/pilot/planes");
+    if (!param.refusal.isEmpty()) {
+        EXPECT_EQ(line.action, Action::Refuse);
+        EXPECT_EQ(line.text, param.refusal);
+        EXPECT_FALSE(line.underlay.has_value());
+        return;
+    }
+    ASSERT_EQ(line.action, Action::Run) << line.text.toStdString();
+    EXPECT_EQ(line.file, param.file);
+    ASSERT_EQ(line.underlay.has_value(), param.mesh.has_value());
+    if (param.mesh) {
+        EXPECT_EQ(line.underlay->path, *param.mesh);
+        EXPECT_EQ(line.underlay->placement.up, param.up);
+        EXPECT_EQ(line.underlay->placement.scale, param.scale);
+    }
+}
+
+using exchange::UpAxis;
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, UnderlayOptionsTest,
+    ::testing::Values(
+        UnderlayCase{
+            "None", {"a.dat"}, std::nullopt, std::nullopt, 1.0f, "", "/home/pilot/planes/a.dat"},
+        UnderlayCase{"MeshAlone",
+                     {"--underlay", "plane.obj"},
+                     "/home/pilot/planes/plane.obj",
+                     std::nullopt,
+                     1.0f,
+                     "",
+                     std::nullopt},
+        UnderlayCase{"MeshUpScaleAndFile",
+                     {"--underlay", "/m/plane.fbx", "--underlay-up", "z", "--underlay-scale",
+                      "0.01", "1Fdamage.dat"},
+                     "/m/plane.fbx",
+                     UpAxis::Z,
+                     0.01f,
+                     "",
+                     "/home/pilot/planes/1Fdamage.dat"},
+        UnderlayCase{"EqualsForm",
+                     {"--underlay-up=y", "--underlay=plane.stl"},
+                     "/home/pilot/planes/plane.stl",
+                     UpAxis::Y,
+                     1.0f,
+                     "",
+                     std::nullopt},
+        UnderlayCase{"UpAlone",
+                     {"--underlay-up", "z", "a.dat"},
+                     std::nullopt,
+                     std::nullopt,
+                     1.0f,
+                     "--underlay-up needs --underlay",
+                     std::nullopt},
+        UnderlayCase{"ScaleAlone",
+                     {"--underlay-scale", "2"},
+                     std::nullopt,
+                     std::nullopt,
+                     1.0f,
+                     "--underlay-scale needs --underlay",
+                     std::nullopt},
+        UnderlayCase{"UpNeitherYNorZ",
+                     {"--underlay", "m.obj", "--underlay-up", "x"},
+                     std::nullopt,
+                     std::nullopt,
+                     1.0f,
+                     "--underlay-up must be y or z, not \"x\"",
+                     std::nullopt},
+        UnderlayCase{"ScaleZero",
+                     {"--underlay", "m.obj", "--underlay-scale", "0"},
+                     std::nullopt,
+                     std::nullopt,
+                     1.0f,
+                     "--underlay-scale must be a number above 0, not \"0\"",
+                     std::nullopt},
+        UnderlayCase{"ScaleNotANumber",
+                     {"--underlay", "m.obj", "--underlay-scale", "nan"},
+                     std::nullopt,
+                     std::nullopt,
+                     1.0f,
+                     "--underlay-scale must be a number above 0, not \"nan\"",
+                     std::nullopt},
+        UnderlayCase{"MeshWithoutItsValue",
+                     {"--underlay"},
+                     std::nullopt,
+                     std::nullopt,
+                     1.0f,
+                     "missing value after '--underlay'",
+                     std::nullopt}),
+    [](const ::testing::TestParamInfo<UnderlayCase>& info) { return info.param.name; });
+
+TEST(CommandLineTextTest, HelpNamesTheUnderlayOptions) {
+    const CommandLine help = parseCommandLine({"dmgedit", "--help"}, "/");
+    for (const char* option :
+         {"--underlay <MESH>", "--underlay-up <y|z>", "--underlay-scale <S>"}) {
+        EXPECT_TRUE(help.text.contains(option)) << option << "\n" << help.text.toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace dmg::test

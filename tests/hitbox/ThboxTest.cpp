@@ -86,7 +86,8 @@ TEST_F(ViewerTest, ControlsAsDesigned) {
     for (const QAction* action : viewer->viewmenu->actions()) {
         items << action->text();
     }
-    EXPECT_EQ(items, (QStringList{"Top", "Right side", "Back side", "Reset"}));
+    EXPECT_EQ(items, (QStringList{"Top", "Right side", "Back side", "Reset", "Underlay\u2026",
+                                  "No underlay"}));
 }
 
 struct StatusCase {
