@@ -8,18 +8,18 @@
 #include "FileIdentity.h"
 #include "LockWaitOption.h"
 #include "OutputFile.h"
+#include "captions/AppDir.h"
+#include "captions/CaptionFile.h"
 #include "data/PosixFileSystem.h"
 #include "data/RecordLayout.h"
 #include "exchange/GltfExport.h"
-#include "text/AppDir.h"
-#include "text/CaptionFile.h"
 
 namespace dmg::cli {
 
 namespace {
 
-constexpr KnownOption kExportOptions[] = {{"--format", true}, {"--captions", true}, {"-o", true},
-                                          kWaitOption};
+constexpr KnownOption kExportOptions[] = {
+    {"--format", true}, {"--captions", true}, {"-o", true}, kWaitOption};
 
 const char* const kRowCaptionFile = "DM Row Headers.txt";
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <system_error>
 
-#include "text/CaptionEncoding.h"
+#include "captions/CaptionEncoding.h"
 
 namespace dmg::exchange {
 

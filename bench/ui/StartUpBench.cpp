@@ -12,8 +12,8 @@
 #include "app/EditorWindows.h"
 #include "bench/support/SilentDialogs.h"
 #include "bench/support/TimeReporter.h"
+#include "captions/AppDir.h"
 #include "data/DamageDocument.h"
-#include "text/AppDir.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "ToolRun.h"
-#include "text/CellText.h"
+#include "numbers/CellText.h"
 
 namespace dmg::test {
 namespace {

@@ -4,10 +4,10 @@
 #include <filesystem>
 
 #include "ToolRun.h"
+#include "captions/CaptionFile.h"
 #include "exchange/GltfExport.h"
 #include "exchange/GltfImport.h"
 #include "tests/exchange/GltfScenes.h"
-#include "text/CaptionFile.h"
 
 namespace dmg::test {
 namespace {

@@ -12,11 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#include "captions/CaptionEncoding.h"
+#include "captions/CaptionFile.h"
+#include "captions/CaptionPlacer.h"
 #include "data/Error.h"
 #include "tests/support/TempFolder.h"
-#include "text/CaptionEncoding.h"
-#include "text/CaptionFile.h"
-#include "text/CaptionPlacer.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <QTest>
 #include <memory>
 
+#include "captions/AppDir.h"
 #include "data/DamageDocument.h"
 #include "tests/support/QtTestSupport.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestFiles.h"
-#include "text/AppDir.h"
 
 namespace dmg::test {
 namespace {

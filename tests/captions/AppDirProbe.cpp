@@ -1,7 +1,7 @@
 // Prints AppDir() so that a test can run it from a folder of its choice.
 #include <cstdio>
 
-#include "text/AppDir.h"
+#include "captions/AppDir.h"
 
 int main() {
     std::fputs(dmg::AppDir().c_str(), stdout);

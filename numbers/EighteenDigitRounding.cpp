@@ -1,4 +1,4 @@
-#include "OwnDigits.h"
+#include "EighteenDigitRounding.h"
 
 #include <array>
 #include <cstddef>
@@ -12,12 +12,12 @@ namespace dmg {
 
 namespace {
 
-constexpr int kOwnDecimalPlaces = 17;  // for magnitudes below 10
+constexpr int kKeptDecimalPlaces = 17;  // for magnitudes below 10
 // For magnitudes of 10 and more; always 18, never the 19th that some magnitudes could keep.
-constexpr int kOwnSignificantDigits = 18;
+constexpr int kKeptSignificantDigits = 18;
 
-int lastOwnPower(int leadingPower) {
-    return leadingPower <= 0 ? -kOwnDecimalPlaces : leadingPower - (kOwnSignificantDigits - 1);
+int lastKeptPower(int leadingPower) {
+    return leadingPower <= 0 ? -kKeptDecimalPlaces : leadingPower - (kKeptSignificantDigits - 1);
 }
 
 // 5^0 to 5^21: the last own power of a value below 2^128 lies between 10^-17 and 10^21.
@@ -34,7 +34,7 @@ constexpr auto kPowersOfFive = [] {
 // significand × 2^binaryExponent / 10^power rounded to nearest, ties to even, for a value below
 // 2^128; nothing for a larger one. Both the scaled significand and the divisor stay below 2^128:
 // below 10 the quotient is below 10^18, from 10 on the power leaves 18 digits before the point.
-std::optional<ShortDecimal> ownDigitsBelowTwoTo128(std::uint64_t significand, int binaryExponent) {
+std::optional<ShortDecimal> roundBelowTwoTo128(std::uint64_t significand, int binaryExponent) {
     constexpr int kWideBits = 128;
     constexpr int kSignificandBits = 64;
     if (binaryExponent > kWideBits - kSignificandBits) {
@@ -46,7 +46,7 @@ std::optional<ShortDecimal> ownDigitsBelowTwoTo128(std::uint64_t significand, in
     } else if (binaryExponent > -kSignificandBits) {
         whole = significand >> -binaryExponent;
     }
-    const int power = lastOwnPower(decimalDigitCount(whole) - 1);
+    const int power = lastKeptPower(decimalDigitCount(whole) - 1);
 
     // value / 10^power = significand × 5^-power × 2^(binaryExponent - power)
     WideUint scaled = significand;
@@ -76,21 +76,21 @@ std::optional<ShortDecimal> ownDigitsBelowTwoTo128(std::uint64_t significand, in
 
 }  // namespace
 
-ShortDecimal ownDigits(const ExtendedValue& x) {
+ShortDecimal roundToEighteenDigits(const ExtendedValue& x) {
     if (const std::optional<ShortDecimal> digits =
-            ownDigitsBelowTwoTo128(x.significand, x.binaryExponent)) {
+            roundBelowTwoTo128(x.significand, x.binaryExponent)) {
         return *digits;
     }
-    return ownDigitsByExpansion(x);
+    return roundToEighteenDigitsByExpansion(x);
 }
 
-ShortDecimal ownDigitsByExpansion(const ExtendedValue& x) {
+ShortDecimal roundToEighteenDigitsByExpansion(const ExtendedValue& x) {
     Decimal digits = ExactDecimal(x.significand, x.binaryExponent);
     if (digits.isZero()) {
         return ShortDecimal(0, 0);
     }
-    const int power = lastOwnPower(digits.leadingPower());
-    digits.roundAt(power, Rounding::NearestEven);
+    const int power = lastKeptPower(digits.leadingPower());
+    digits.roundAt(power);
     // At most 18 digits and a carry remain.
     std::uint64_t value = 0;
     for (int at = digits.leadingPower(); at >= power; --at) {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "captions/CaptionFile.h"
 #include "data/Error.h"
-#include "text/CaptionFile.h"
 
 namespace dmg::test {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "captions/CaptionEncoding.h"
+#include "captions/CaptionFile.h"
+#include "captions/CaptionPlacer.h"
 #include "tests/support/TempFolder.h"
-#include "text/CaptionEncoding.h"
-#include "text/CaptionFile.h"
-#include "text/CaptionPlacer.h"
 
 namespace dmg::test {
 namespace {

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Checks that no module includes or links a module above it. The order is the one the root
-# CMakeLists.txt adds the modules in ("foreach(module data text ...)"): each module may include its
-# own headers and those of the modules before it, and its CMake files may link only the targets
-# that it and the modules before it define. Usage: scripts/check-layers [TREE] (default: this
+# CMakeLists.txt adds the modules in ("foreach(module data numbers captions ...)"): each module
+# may include its own headers and those of the modules before it, and its CMake files may link
+# only the targets that it and the modules before it define. Usage: scripts/check_layers.sh [TREE] (default: this
 # project). Prints every offending include and link and exits 1 when there is one; needs no build.
 set -euo pipefail
 tree=${1:-"$(dirname "$0")/.."}
 
 order_line=$(grep -E '^[[:space:]]*foreach\(module[[:space:]]' "$tree/CMakeLists.txt" | head -n 1 || true)
 if [ -z "$order_line" ]; then
-    echo "check-layers: $tree/CMakeLists.txt names no module order (foreach(module ...))" >&2
+    echo "check_layers.sh: $tree/CMakeLists.txt names no module order (foreach(module ...))" >&2
     exit 2
 fi
 read -r -a modules <<<"$(echo "$order_line" | sed -E 's/^[[:space:]]*foreach\(module[[:space:]]+//; s/\).*//')"
@@ -81,6 +81,6 @@ if [ -n "$link_report" ]; then
     status=1
 fi
 if [ "$status" -eq 0 ]; then
-    echo "check-layers: ${#modules[@]} modules in order (${modules[*]}), no include or link goes up"
+    echo "check_layers.sh: ${#modules[@]} modules in order (${modules[*]}), no include or link goes up"
 fi
 exit "$status"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "text/AppDir.h"
+#include "captions/AppDir.h"
 
 namespace dmg::test {
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "EighteenDigitRounding.h"
 #include "ExtendedValue.h"
-#include "OwnDigits.h"
 #include "ShortDecimal.h"
 
 namespace dmg {
@@ -72,7 +72,7 @@ class TextBuffer {
 };
 
 void appendFixed(TextBuffer& text, const ExtendedValue& x, int decimals) {
-    ShortDecimal magnitude = ownDigits(x);
+    ShortDecimal magnitude = roundToEighteenDigits(x);
     magnitude.roundHalfAwayAt(-decimals);
 
     if (x.negative) {
@@ -92,7 +92,7 @@ void appendFixed(TextBuffer& text, const ExtendedValue& x, int decimals) {
 void appendExponentForm(TextBuffer& text, const ExtendedValue& x, std::uint8_t width) {
     const int significant =
         std::clamp(width - kExponentFormOverhead, kMinExponentFormDigits, kMaxExponentFormDigits);
-    ShortDecimal magnitude = ownDigits(x);
+    ShortDecimal magnitude = roundToEighteenDigits(x);
     magnitude.roundHalfAwayAt(magnitude.leadingPower() - (significant - 1));
     const int exponent = magnitude.leadingPower();  // after a carry into a new leading digit
 

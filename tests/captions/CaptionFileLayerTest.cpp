@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "captions/CaptionFile.h"
 #include "data/PosixFileSystem.h"
 #include "tests/support/ErrorText.h"
 #include "tests/support/FaultyFileSystem.h"
 #include "tests/support/TempFolder.h"
-#include "text/CaptionFile.h"
 
 namespace dmg::test {
 namespace {

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/text/ExtendedBits.h"
-#include "text/Decimal.h"
-#include "text/ExactDecimal.h"
-#include "text/ExtendedValue.h"
-#include "text/NumberText.h"
-#include "text/OwnDigits.h"
+#include "numbers/Decimal.h"
+#include "numbers/EighteenDigitRounding.h"
+#include "numbers/ExactDecimal.h"
+#include "numbers/ExtendedValue.h"
+#include "numbers/NumberText.h"
+#include "tests/numbers/ExtendedBits.h"
 
 namespace dmg::test {
 namespace {
@@ -33,13 +33,37 @@ Decimal referenceOwnDigits(const ExtendedValue& x) {
     Decimal digits = dmg::ExactDecimal(x.significand, x.binaryExponent);
     if (!digits.isZero()) {
         const int leading = digits.leadingPower();
-        digits.roundAt(leading <= 0 ? -17 : leading - 17, Rounding::NearestEven);
+        digits.roundAt(leading <= 0 ? -17 : leading - 17);
     }
     return digits;
 }
 
-std::string referenceFixed(const ExtendedValue& x, Decimal digits, int decimals) {
-    digits.roundAt(-decimals, Rounding::HalfAwayFromZero);
+// digits rounded half away from zero to a multiple of 10^power, as the texts round what they
+// show; a carry may add a leading digit.
+Decimal roundedHalfAway(const Decimal& digits, int power) {
+    if (digits.isZero() || digits.leadingPower() < power - 1) {
+        return Decimal("0", power);
+    }
+    std::string kept;
+    for (int at = digits.leadingPower(); at >= power; --at) {
+        kept += digits.digitAt(at);
+    }
+    if (digits.digitAt(power - 1) >= '5') {
+        auto digit = kept.rbegin();
+        for (; digit != kept.rend() && *digit == '9'; ++digit) {
+            *digit = '0';
+        }
+        if (digit == kept.rend()) {
+            kept.insert(kept.begin(), '1');
+        } else {
+            ++*digit;
+        }
+    }
+    return kept.empty() ? Decimal("0", power) : Decimal(kept, power);
+}
+
+std::string referenceFixed(const ExtendedValue& x, const Decimal& own, int decimals) {
+    const Decimal digits = roundedHalfAway(own, -decimals);
     std::string text = x.negative ? "-" : "";
     const int leading = digits.isZero() ? 0 : std::max(digits.leadingPower(), 0);
     for (int power = leading; power >= 0; --power) {
@@ -54,9 +78,9 @@ std::string referenceFixed(const ExtendedValue& x, Decimal digits, int decimals)
     return text;
 }
 
-std::string referenceExponentForm(const ExtendedValue& x, Decimal digits, int width) {
+std::string referenceExponentForm(const ExtendedValue& x, const Decimal& own, int width) {
     const int significant = std::clamp(width - 8, 2, 18);
-    digits.roundAt(digits.leadingPower() - (significant - 1), Rounding::HalfAwayFromZero);
+    const Decimal digits = roundedHalfAway(own, own.leadingPower() - (significant - 1));
     const int exponent = digits.leadingPower();
     std::string text = x.negative ? "-" : " ";
     text += digits.digitAt(exponent);
@@ -102,7 +126,7 @@ void expectLikeReference(long double value) {
             return;
         }
     }
-    EXPECT_TRUE(dmg::ownDigits(x) == dmg::ownDigitsByExpansion(x))
+    EXPECT_TRUE(dmg::roundToEighteenDigits(x) == dmg::roundToEighteenDigitsByExpansion(x))
         << "significand 0x" << std::hex << x.significand << std::dec << " × 2^" << x.binaryExponent;
 }
 

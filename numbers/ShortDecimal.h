@@ -4,9 +4,9 @@
 
 namespace dmg {
 
-// A non-negative decimal of at most 19 digits: digits × 10^exponent. The digits a value owns
-// (its first 18 significant digits, or 17 decimals below 10, and a carry) always fit, so the
-// texts are built from them without a string of digits or an allocation.
+// A non-negative decimal of at most 19 digits: digits × 10^exponent. A value rounded to eighteen
+// digits (its first 18 significant digits, or 17 decimals below 10, and a carry) always fits, so
+// the texts are built from them without a string of digits or an allocation.
 class ShortDecimal {
   public:
     ShortDecimal(std::uint64_t digits, int exponent) : digits_(digits), exponent_(exponent) {}

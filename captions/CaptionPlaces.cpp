@@ -1,11 +1,11 @@
-#include "text/CaptionPlaces.h"
+#include "captions/CaptionPlaces.h"
 
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 
-#include "text/AppDir.h"
+#include "captions/AppDir.h"
 
 namespace dmg {
 

@@ -1,4 +1,4 @@
-#include "text/CaptionPlaces.h"
+#include "captions/CaptionPlaces.h"
 
 #include <gtest/gtest.h>
 

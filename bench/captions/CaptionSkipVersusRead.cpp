@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "bench/support/TimeReporter.h"
+#include "captions/CaptionFile.h"
 #include "tests/support/TempFolder.h"
-#include "text/CaptionFile.h"
 
 namespace {
 

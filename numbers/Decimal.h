@@ -4,8 +4,6 @@
 
 namespace dmg {
 
-enum class Rounding { NearestEven, HalfAwayFromZero };
-
 // A non-negative decimal: digits × 10^exponent. digits has no leading zeros; zero is "0".
 class Decimal {
   public:
@@ -16,11 +14,11 @@ class Decimal {
     int leadingPower() const;
     // The digit at 10^power, '0' outside the digits.
     char digitAt(int power) const;
-    // Rounds to a multiple of 10^power; a carry may add a leading digit.
-    void roundAt(int power, Rounding rounding);
+    // Rounds to nearest, ties to even, to a multiple of 10^power; a carry may add a leading digit.
+    void roundAt(int power);
 
   private:
-    bool roundsUp(std::size_t keptCount, Rounding rounding) const;
+    bool roundsUp(std::size_t keptCount) const;
 
     std::string digits_;
     int exponent_;

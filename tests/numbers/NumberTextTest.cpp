@@ -1,4 +1,4 @@
-#include "text/NumberText.h"
+#include "numbers/NumberText.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "tests/text/ExtendedBits.h"
+#include "tests/numbers/ExtendedBits.h"
 
 namespace dmg::test {
 namespace {

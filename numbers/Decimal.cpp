@@ -35,9 +35,9 @@ char Decimal::digitAt(int power) const {
     return digits_[static_cast<std::size_t>(leadingPower() - power)];
 }
 
-bool Decimal::roundsUp(std::size_t keptCount, Rounding rounding) const {
+bool Decimal::roundsUp(std::size_t keptCount) const {
     const char firstDropped = digits_[keptCount];
-    if (rounding == Rounding::HalfAwayFromZero || firstDropped != '5') {
+    if (firstDropped != '5') {
         return firstDropped >= '5';
     }
     const bool restNonZero =
@@ -47,7 +47,7 @@ bool Decimal::roundsUp(std::size_t keptCount, Rounding rounding) const {
     return restNonZero || lastKeptOdd;
 }
 
-void Decimal::roundAt(int power, Rounding rounding) {
+void Decimal::roundAt(int power) {
     if (exponent_ >= power) {
         return;
     }
@@ -59,7 +59,7 @@ void Decimal::roundAt(int power, Rounding rounding) {
     if (dropCount <= length) {
         const auto keptCount = static_cast<std::size_t>(length - dropCount);
         kept = digits_.substr(0, keptCount);
-        up = roundsUp(keptCount, rounding);
+        up = roundsUp(keptCount);
     }
     // A longer drop leaves a leading zero as the first dropped digit: below half, never up.
     if (up) {

@@ -1,4 +1,4 @@
-#include "text/CellText.h"
+#include "numbers/CellText.h"
 
 #include <gtest/gtest.h>
 
