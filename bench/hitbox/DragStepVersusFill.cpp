@@ -3,15 +3,14 @@
 // Both run in the same program on the offscreen platform; the ratio is what to watch.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QImage>
 #include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
 
+#include "bench/support/OffscreenBenchmarks.h"
 #include "bench/support/SilentDialogs.h"
-#include "bench/support/TimeReporter.h"
 #include "data/DamageDocument.h"
 #include "editing/DocumentEditor.h"
 #include "editing/ImageViews.h"
@@ -101,13 +100,7 @@ BENCHMARK(BM_DragStep)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    int qtArgc = 1;
-    QApplication application(qtArgc, argv);
-
-    const std::map<std::string, double> times = dmg::test::medianTimes(argc, argv, 10);
+    const std::map<std::string, double> times = *dmg::test::offscreenMedianTimes(argc, argv, 10);
     const auto fill = times.find("BM_FillPicture");
     const auto drag = times.find("BM_DragStep");
     if (fill == times.end() || drag == times.end() || fill->second <= 0) {
