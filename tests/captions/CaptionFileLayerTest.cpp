@@ -36,19 +36,19 @@ TEST_F(CaptionFileLayerTest, ShortAndInterruptedReadsGiveTheSameCells) {
 }
 
 TEST_F(CaptionFileLayerTest, AFailedOpenCannotOpenTheFile) {
-    files.failAt(Step::OpenForReading, EACCES);
+    files.failAt(FileCall::OpenForReading, EACCES);
     EXPECT_EQ(errorText([&] { readCaptionCells(files, path(), 4); }), "Cannot open file " + path());
 }
 
 TEST_F(CaptionFileLayerTest, AFailedReadIsAnIoErrorAndClosesTheFile) {
-    files.failAt(Step::Read, EIO);
+    files.failAt(FileCall::Read, EIO);
     EXPECT_EQ(errorText([&] { readCaptionCells(files, path(), 4); }), "I/O error 5");
     EXPECT_EQ(files.openDescriptors(), 0u);
 }
 
 // The captions were read whole: a failed close loses nothing of them.
 TEST_F(CaptionFileLayerTest, AFailedCloseKeepsTheCellsRead) {
-    files.failAt(Step::Close, EIO);
+    files.failAt(FileCall::Close, EIO);
     EXPECT_EQ(readCaptionCells(files, path(), 4), expected);
     EXPECT_EQ(files.openDescriptors(), 0u);
 }

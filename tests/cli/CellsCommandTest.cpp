@@ -35,7 +35,9 @@ TEST(CellsCommand, PrintsTheGridTextsOfEveryRecord) {
 TEST(CellsCommand, ReadsOnlyTheFirst2110BytesOfALongerFile) {
     TempFolder dir;
     const DamageImage image = VariedImage();
-    dir.write("long.dat", ImageBytes(image) + std::string(890, '\x7f'));
+    Bytes longFile = bytesOf(image);
+    longFile.resize(longFile.size() + 890, 0x7f);
+    dir.write("long.dat", longFile);
     EXPECT_EQ(RunTool({"cells", dir.path("long.dat")}).out, GridLines(image));
 }
 

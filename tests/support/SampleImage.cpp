@@ -1,11 +1,11 @@
-#include "SampleImage.h"
+#include "tests/support/SampleImage.h"
 
 #include <algorithm>
 #include <bit>
 
 namespace dmg::test {
 
-DamageImage sampleImage() {
+DamageImage patternImage() {
     DamageImage image;
     const Bytes header = patternBytes(kHeaderSize);
     std::copy(header.begin(), header.end(), image.bytes.begin());
@@ -24,9 +24,35 @@ DamageImage sampleImage() {
         record.setSingleBits(Field::col19, 0x7FC01234u);
         record.setSingleBits(Field::col21, 0xFF800000u);
     }
-    image.record(kUnusedRecord).setByte(Field::inUse, 0);
-    image.record(kOddFlagRecord).setByte(Field::inUse, 2);
-    image.record(kOddFlagRecord).setSingleBits(Field::col13, 0x7F800001u);
+    image.record(kPatternUnusedRecord).setByte(Field::inUse, 0);
+    image.record(kPatternOddFlagRecord).setByte(Field::inUse, 2);
+    image.record(kPatternOddFlagRecord).setSingleBits(Field::col13, 0x7F800001u);
+    return image;
+}
+
+namespace {
+
+void setScalables(DamageRecord record, std::uint8_t inUse) {
+    record.setByte(Field::inUse, inUse);
+    record.setSingle(Field::col13, 10.0f);
+    record.setSingle(Field::col14, 20.0f);
+    record.setByte(Field::col15, 5);
+    record.setSingle(Field::col16, 30.0f);
+    record.setByte(Field::col17, 6);
+    record.setSingle(Field::col18, 40.0f);
+    record.setSingle(Field::col19, 50.0f);
+}
+
+}  // namespace
+
+DamageImage sampleImage() {
+    DamageImage image;
+    for (std::size_t i = 0; i < kHeaderSize; ++i) {
+        image.bytes[i] = static_cast<std::uint8_t>(i + 1);
+    }
+    setScalables(image.record(1), 1);
+    setScalables(image.record(2), 2);
+    setScalables(image.record(3), 1);
     return image;
 }
 
