@@ -47,10 +47,4 @@ std::vector<std::string> readCaptionCells(const std::string& path, std::size_t c
     return readCaptionCells(posixFileSystem(), path, cellCount);
 }
 
-std::vector<std::string> placeCaptionLines(std::string_view text, std::size_t cellCount) {
-    CaptionPlacer placer(cellCount);
-    placer.feed(text);
-    return placer.finish();
-}
-
 }  // namespace dmg

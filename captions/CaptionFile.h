@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace dmg {
@@ -21,8 +20,5 @@ std::vector<std::string> readCaptionCells(const std::string& path, std::size_t c
 // The same through a given file layer (tests make its calls fail).
 std::vector<std::string> readCaptionCells(FileSystem& files, const std::string& path,
                                           std::size_t cellCount);
-
-// The same placement rule over bytes already in memory; the cells keep the bytes undecoded.
-std::vector<std::string> placeCaptionLines(std::string_view text, std::size_t cellCount);
 
 }  // namespace dmg

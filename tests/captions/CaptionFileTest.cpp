@@ -10,6 +10,7 @@
 
 #include "captions/CaptionFile.h"
 #include "data/Error.h"
+#include "tests/captions/PlacedCaptions.h"
 
 namespace dmg::test {
 namespace {
@@ -49,7 +50,7 @@ class PlaceCaptionLinesTest : public testing::TestWithParam<PlacementCase> {};
 
 TEST_P(PlaceCaptionLinesTest, FillsCellsInOrder) {
     const PlacementCase& c = GetParam();
-    EXPECT_EQ(dmg::placeCaptionLines(c.text, c.cellCount), c.cells) << c.label;
+    EXPECT_EQ(placeCaptionLines(c.text, c.cellCount), c.cells) << c.label;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -144,7 +145,7 @@ TEST_F(CaptionFileTest, ReadsLikeThePlacementOfItsBytes) {
     const std::string text = "\r\nCorner\r\n" + numberedLines(40) + "\0tail"s;
     const std::string path = write("DM Row Headers.txt", text);
     EXPECT_EQ(dmg::readCaptionCells(path, kRowCaptionCells),
-              dmg::placeCaptionLines(text, kRowCaptionCells));
+              placeCaptionLines(text, kRowCaptionCells));
     EXPECT_EQ(dmg::readCaptionCells(path, kRowCaptionCells)[0], "Corner");
 }
 
