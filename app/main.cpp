@@ -9,10 +9,10 @@
 #include "CommandLine.h"
 #include "DisplayOpening.h"
 #include "EditorWindows.h"
+#include "captions/AppDir.h"
 #include "data/DamageDocument.h"
 #include "data/OutOfMemory.h"
 #include "data/TemporaryFiles.h"
-#include "text/AppDir.h"
 #include "ui/QtUserDialogs.h"
 
 using dmg::app::CommandLine;

@@ -2,7 +2,7 @@
 
 #include "Command.h"
 #include "DamageFiles.h"
-#include "text/CellText.h"
+#include "numbers/CellText.h"
 
 namespace dmg::cli {
 

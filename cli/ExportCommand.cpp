@@ -7,11 +7,11 @@
 #include "FileIdentity.h"
 #include "LockWaitOption.h"
 #include "OutputFile.h"
+#include "captions/AppDir.h"
+#include "captions/CaptionFile.h"
 #include "data/PosixFileSystem.h"
 #include "data/RecordLayout.h"
 #include "exchange/GltfExport.h"
-#include "text/AppDir.h"
-#include "text/CaptionFile.h"
 
 namespace dmg::cli {
 

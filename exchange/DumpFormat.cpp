@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 
+#include "HexDigits.h"
 #include "ValueText.h"
 
 namespace dmg::exchange {
@@ -41,11 +42,9 @@ std::string dumpCsv(const DamageImage& image) {
 namespace {
 
 std::string hexText(std::span<const std::uint8_t> bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
     std::string text;
     for (const std::uint8_t byte : bytes) {
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 0xF];
+        appendHexByte(text, byte);
     }
     return text;
 }

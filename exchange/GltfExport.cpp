@@ -12,6 +12,7 @@
 
 #include "Base64.h"
 #include "GlbContainer.h"
+#include "HexDigits.h"
 #include "HitBoxNames.h"
 #include "ModelAxes.h"
 #include "RecordColours.h"
@@ -104,12 +105,9 @@ double linearFromSrgb(std::uint32_t channel) {
 }
 
 std::string hexColour(std::uint32_t bgr) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string text = "#";
     for (const int shift : {0, 8, 16}) {
-        const std::uint32_t channel = (bgr >> shift) & 0xFF;
-        text += kDigits[channel >> 4];
-        text += kDigits[channel & 0xF];
+        appendHexByte(text, static_cast<std::uint8_t>(bgr >> shift), HexLetters::Upper);
     }
     return text;
 }

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "ValueText.h"
+#include "captions/CaptionEncoding.h"
 #include "data/Error.h"
 #include "data/RecordLayout.h"
-#include "text/CaptionEncoding.h"
 
 namespace dmg::exchange {
 

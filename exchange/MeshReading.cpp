@@ -19,11 +19,11 @@
 #include <thread>
 #include <vector>
 
+#include "captions/AppDir.h"
 #include "data/Error.h"
 #include "data/FileError.h"
 #include "exchange/MeshReaderStatus.h"
 #include "exchange/ValueText.h"
-#include "text/AppDir.h"
 
 extern char** environ;
 

@@ -5,7 +5,8 @@
 #include <cmath>
 #include <system_error>
 
-#include "text/CaptionEncoding.h"
+#include "HexDigits.h"
+#include "captions/CaptionEncoding.h"
 
 namespace dmg::exchange {
 
@@ -16,7 +17,6 @@ constexpr std::uint32_t kFractionBits = 0x007FFFFF;
 constexpr std::uint32_t kPositiveInfinity = 0x7F800000;
 constexpr std::uint32_t kNegativeInfinity = 0xFF800000;
 constexpr std::string_view kNanPrefix = "nan:0x";
-constexpr char kHexDigits[] = "0123456789abcdef";
 
 bool isNanPattern(std::uint32_t bits) {
     return (bits & kExponentBits) == kExponentBits && (bits & kFractionBits) != 0;
@@ -24,8 +24,8 @@ bool isNanPattern(std::uint32_t bits) {
 
 std::string nanText(std::uint32_t bits) {
     std::string text(kNanPrefix);
-    for (int shift = 28; shift >= 0; shift -= 4) {
-        text += kHexDigits[(bits >> shift) & 0xF];
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        appendHexByte(text, static_cast<std::uint8_t>(bits >> shift));
     }
     return text;
 }
@@ -82,8 +82,7 @@ void appendEscaped(std::string& shown, std::string_view bytes) {
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
         shown += "\\x";
-        shown += kHexDigits[byte >> 4];
-        shown += kHexDigits[byte & 0xF];
+        appendHexByte(shown, byte);
     }
 }
 

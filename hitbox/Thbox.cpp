@@ -18,7 +18,7 @@
 #include "hitbox/HitBoxDrawing.h"
 #include "hitbox/UnderlayDialog.h"
 #include "hitbox/ViewGeometry.h"
-#include "text/NumberText.h"
+#include "numbers/NumberText.h"
 #include "widgets/ErrorGuard.h"
 #include "widgets/HistoryActions.h"
 #include "widgets/SliderThumb.h"

@@ -9,8 +9,8 @@
 #include "CellTextDelegate.h"
 #include "CornerCell.h"
 #include "GridTextModel.h"
-#include "text/CaptionFile.h"
-#include "text/CellText.h"
+#include "captions/CaptionFile.h"
+#include "numbers/CellText.h"
 
 namespace dmg::ui {
 

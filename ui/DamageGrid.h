@@ -8,9 +8,9 @@
 #include <span>
 #include "GridTextModel.h"
 
+#include "captions/CaptionPlaces.h"
 #include "data/CellBlock.h"
 #include "data/DamageImage.h"
-#include "text/CaptionPlaces.h"
 #include "data/ScaledFields.h"
 
 namespace dmg::ui {

@@ -12,7 +12,7 @@
 #include "HitBoxFiles.h"
 #include "data/Error.h"
 #include "data/UpdateLock.h"
-#include "text/CellText.h"
+#include "numbers/CellText.h"
 #include "widgets/ErrorGuard.h"
 #include "widgets/HistoryActions.h"
 #include "widgets/SliderThumb.h"

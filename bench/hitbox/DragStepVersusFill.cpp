@@ -4,7 +4,6 @@
 // All run in the same program on the offscreen platform; the ratios are what to watch.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QImage>
 #include <cstdio>
 #include <map>
@@ -12,8 +11,8 @@
 #include <string>
 
 #include "bench/support/EllipsoidMesh.h"
+#include "bench/support/OffscreenBenchmarks.h"
 #include "bench/support/SilentDialogs.h"
-#include "bench/support/TimeReporter.h"
 #include "data/DamageDocument.h"
 #include "editing/DocumentEditor.h"
 #include "editing/ImageViews.h"
@@ -127,17 +126,11 @@ BENCHMARK(BM_DragStepWithUnderlay)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    int qtArgc = 1;
-    QApplication application(qtArgc, argv);
-
     const dmg::test::TempFolder folder("dmgbench-drag");
     meshPath = folder.path("ellipsoid.obj");
     dmg::test::writeEllipsoid(meshPath, kRings, kSegments);
 
-    const std::map<std::string, double> times = dmg::test::medianTimes(argc, argv, 10);
+    const std::map<std::string, double> times = *dmg::test::offscreenMedianTimes(argc, argv, 10);
     const auto fill = times.find("BM_FillPicture");
     const auto drag = times.find("BM_DragStep");
     const auto over = times.find("BM_DragStepWithUnderlay");

@@ -25,12 +25,15 @@ class TimeReporter : public benchmark::ConsoleReporter {
 };
 
 // Runs the program's benchmarks as medians of that many repetitions, unless the command line asks
-// otherwise, and gives the real time of each by function name.
+// otherwise (0: as the command line and the benchmarks say), and gives the real time of each by
+// function name.
 inline std::map<std::string, double> medianTimes(int argc, char** argv, int repetitions) {
     std::vector<char*> args(argv, argv + argc);
     std::string repeated = "--benchmark_repetitions=" + std::to_string(repetitions);
     char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
-    args.insert(args.begin() + 1, {repeated.data(), aggregatesOnly});
+    if (repetitions > 0) {
+        args.insert(args.begin() + 1, {repeated.data(), aggregatesOnly});
+    }
     int benchArgc = static_cast<int>(args.size());
     benchmark::Initialize(&benchArgc, args.data());
     TimeReporter reporter;

@@ -7,13 +7,14 @@
 #include <QWidget>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "app/EditorWindows.h"
+#include "bench/support/OffscreenBenchmarks.h"
 #include "bench/support/SilentDialogs.h"
-#include "bench/support/TimeReporter.h"
+#include "captions/AppDir.h"
 #include "data/DamageDocument.h"
-#include "text/AppDir.h"
 
 namespace {
 
@@ -53,25 +54,21 @@ BENCHMARK(BM_EditorStartUpShown)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    int qtArgc = 1;
-    QApplication application(qtArgc, argv);
     // The main window reads its caption files from the current folder.
-    if (chdir(dmg::AppDir().c_str()) != 0) {
-        std::perror("chdir");
+    const std::optional<std::map<std::string, double>> times =
+        dmg::test::offscreenMedianTimes(argc, argv, 0, [] {
+            if (chdir(dmg::AppDir().c_str()) != 0) {
+                std::perror("chdir");
+                return false;
+            }
+            return true;
+        });
+    if (!times) {
         return 1;
     }
-
-    benchmark::Initialize(&argc, argv);
-    dmg::test::TimeReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    const auto bare = reporter.realTime.find("BM_BareWindowShown");
-    const auto editor = reporter.realTime.find("BM_EditorStartUpShown");
-    if (bare == reporter.realTime.end() || editor == reporter.realTime.end() || bare->second <= 0) {
+    const auto bare = times->find("BM_BareWindowShown");
+    const auto editor = times->find("BM_EditorStartUpShown");
+    if (bare == times->end() || editor == times->end() || bare->second <= 0) {
         std::printf("ratio: not measured (run both benchmarks)\n");
         return 0;
     }

@@ -12,6 +12,7 @@
 #include "app/EditorWindows.h"
 #include "data/DamageDocument.h"
 #include "tests/support/QtTestSupport.h"
+#include "tests/support/SampleImage.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestFiles.h"
 #include "ui/DamageGrid.h"
@@ -47,14 +48,6 @@ Expected expectedFor(FileKind kind) {
             return {{"%1 does not exist.."}, {}, false};
     }
     return {};
-}
-
-dmg::DamageImage sampleImage() {
-    dmg::DamageImage image;
-    image.bytes[0] = 7;
-    image.record(1).setByte(Field::inUse, 1);
-    image.record(1).setSingle(Field::col13, 12.5f);
-    return image;
 }
 
 void sendDrop(QWidget& window, QMimeData& data, Qt::DropActions actions, bool* enterAccepted,

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "ToolRun.h"
-#include "text/CellText.h"
+#include "numbers/CellText.h"
 
 namespace dmg::test {
 namespace {
@@ -35,7 +35,9 @@ TEST(CellsCommand, PrintsTheGridTextsOfEveryRecord) {
 TEST(CellsCommand, ReadsOnlyTheFirst2110BytesOfALongerFile) {
     TempFolder dir;
     const DamageImage image = VariedImage();
-    dir.write("long.dat", ImageBytes(image) + std::string(890, '\x7f'));
+    Bytes longFile = bytesOf(image);
+    longFile.resize(longFile.size() + 890, 0x7f);
+    dir.write("long.dat", longFile);
     EXPECT_EQ(RunTool({"cells", dir.path("long.dat")}).out, GridLines(image));
 }
 

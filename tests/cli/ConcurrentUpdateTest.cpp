@@ -27,7 +27,7 @@ int PairsLosingAnUpdate(const TempFolder& dir, const std::vector<std::string>& f
             const ToolResult result = tool->wait();
             EXPECT_EQ(result.status, 0) << result.err;
         }
-        lost += dir.readText("a.dat") != ImageBytes(expected);
+        lost += dir.read("a.dat") != bytesOf(expected);
     }
     return lost;
 }

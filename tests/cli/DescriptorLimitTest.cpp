@@ -39,7 +39,7 @@ TEST_P(UnderADescriptorLimit, EveryFileIsScaled) {
     scaled.record(1).setSingle(Field::col13, 60.0f);
     int unscaled = 0;
     for (int i = 0; i < kFiles; ++i) {
-        unscaled += dir.readText(std::to_string(i) + "damage.dat") != ImageBytes(scaled);
+        unscaled += dir.read(std::to_string(i) + "damage.dat") != bytesOf(scaled);
     }
     EXPECT_EQ(unscaled, 0);
     EXPECT_EQ(dir.entries().size(), static_cast<std::size_t>(kFiles)) << "no temporary file left";

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include "ToolRun.h"
 
 namespace dmg::test {
@@ -16,7 +18,10 @@ class DiffCommand : public ::testing::Test {
 };
 
 TEST_F(DiffCommand, EqualFilesPrintNothingAndExit0) {
-    dir_.write("b.dat", ImageBytes(image_) + "bytes after the image are never read");
+    Bytes longer = bytesOf(image_);
+    const std::string_view tail = "bytes after the image are never read";
+    longer.insert(longer.end(), tail.begin(), tail.end());
+    dir_.write("b.dat", longer);
     const ToolResult result = RunTool({"diff", a_, b_});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out + result.err, "");

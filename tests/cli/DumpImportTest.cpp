@@ -58,7 +58,7 @@ TEST_F(DumpImport, CsvRoundTripGivesBackTheSameBytes) {
     const ToolResult import = RunTool({"import", "--base", base_, csv_, "-o", out_});
     ASSERT_EQ(import.status, 0) << import.err;
     EXPECT_EQ(import.out + import.err, "");
-    EXPECT_EQ(dir_.readText("out.dat"), ImageBytes(image_));
+    EXPECT_EQ(dir_.read("out.dat"), bytesOf(image_));
 }
 
 TEST_F(DumpImport, CsvHasTheHeaderRowAndTheExactTextOfEachValue) {
@@ -110,7 +110,7 @@ TEST_F(DumpImport, ColumnsInAnyOrderAndOmittedFieldsComeFromTheBase) {
     expected.record(7).setByte(Field::col2, 9);
     expected.record(30).setSingle(Field::col13, 0.1f);
     expected.record(30).setByte(Field::col2, 255);
-    EXPECT_EQ(dir_.readText("out.dat"), ImageBytes(expected));
+    EXPECT_EQ(dir_.read("out.dat"), bytesOf(expected));
 }
 
 TEST_F(DumpImport, ReplacesAnExistingOutput) {
@@ -119,7 +119,7 @@ TEST_F(DumpImport, ReplacesAnExistingOutput) {
     ASSERT_EQ(RunTool({"import", "--base", base_, csv_, "-o", out_}).status, 0);
     DamageImage expected = HeaderOnly(image_);
     expected.record(3).setByte(Field::inUse, 1);
-    EXPECT_EQ(dir_.readText("out.dat"), ImageBytes(expected));
+    EXPECT_EQ(dir_.read("out.dat"), bytesOf(expected));
 }
 
 }  // namespace

@@ -43,8 +43,8 @@ TEST(FolderFlush, ABatchWhoseFolderCannotBeFlushedSaysTheFilesWereSaved) {
     EXPECT_EQ(result.err, NotFlushed(dir.path("fs1.dat")) + NotFlushed(dir.path("fs2.dat")));
     DamageImage scaled = ImageWithCol13(120.0f);
     scaled.record(1).setSingle(Field::col13, 60.0f);
-    EXPECT_EQ(dir.readText("fs1.dat"), ImageBytes(scaled));
-    EXPECT_EQ(dir.readText("fs2.dat"), ImageBytes(scaled));
+    EXPECT_EQ(dir.read("fs1.dat"), bytesOf(scaled));
+    EXPECT_EQ(dir.read("fs2.dat"), bytesOf(scaled));
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"fs1.dat", "fs2.dat"}));
 }
 
@@ -64,7 +64,7 @@ TEST(FolderFlush, ASingleSaveWhoseFolderCannotBeFlushedSaysTheFileWasSaved) {
     EXPECT_EQ(result.err, NotFlushed(dir.path("out.dat")));
     DamageImage imported = ImageWithCol13(120.0f);
     imported.record(1).setByte(Field::col2, 77);
-    EXPECT_EQ(dir.readText("out.dat"), ImageBytes(imported));
+    EXPECT_EQ(dir.read("out.dat"), bytesOf(imported));
 }
 
 }  // namespace

@@ -4,10 +4,10 @@
 #include <filesystem>
 
 #include "ToolRun.h"
+#include "captions/CaptionFile.h"
 #include "exchange/GltfExport.h"
 #include "exchange/GltfImport.h"
 #include "tests/exchange/GltfScenes.h"
-#include "text/CaptionFile.h"
 
 namespace dmg::test {
 namespace {
@@ -132,7 +132,7 @@ TEST_F(GltfCommands, ImportWritesTheMovedBoxAndNamesTheIgnoredNodes) {
     for (const Field field : {Field::corner1X, Field::corner2X}) {
         setSingleOf(expected, 5, field, singleOf(image_, 5, field) + 0.5f);
     }
-    EXPECT_EQ(dir_.readText("out.dat"), ImageBytes(expected));
+    EXPECT_EQ(dir_.read("out.dat"), bytesOf(expected));
 }
 
 // A text's buffer file is found beside the text, wherever the tool runs.
@@ -145,7 +145,7 @@ TEST_F(GltfCommands, ImportReadsABufferFileBesideTheText) {
     const ToolResult result =
         RunTool({"import", "--base", file_, dir_.path("scene/boxes.gltf"), "-o", file_});
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(dir_.readText("01damage.dat"), ImageBytes(image_));
+    EXPECT_EQ(dir_.read("01damage.dat"), bytesOf(image_));
 }
 
 TEST_F(GltfCommands, ATurnedBoxIsRefusedUnlessItsBoundsAreAskedFor) {
@@ -166,10 +166,10 @@ TEST_F(GltfCommands, ATurnedBoxIsRefusedUnlessItsBoundsAreAskedFor) {
     bounds.insert(bounds.begin() + 1, {"--rotated", "bounds"});
     const ToolResult accepted = RunTool(bounds);
     ASSERT_EQ(accepted.status, 0) << accepted.err;
-    EXPECT_EQ(dir_.readText("out.dat"),
-              ImageBytes(exchange::importHitBoxes(image_, scene.gltfText(), dir_.path(),
-                                                  {.rotatedBounds = true})
-                             .image));
+    EXPECT_EQ(dir_.read("out.dat"),
+              bytesOf(exchange::importHitBoxes(image_, scene.gltfText(), dir_.path(),
+                                               {.rotatedBounds = true})
+                          .image));
 }
 
 TEST_F(GltfCommands, RotatedBoundsAreForGltfFilesAlone) {

@@ -3,7 +3,9 @@
 #include <sys/sysmacros.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <span>
 
 #include "ToolRun.h"
 
@@ -37,7 +39,8 @@ class ImportFileFault : public ::testing::TestWithParam<FileFaultCase> {
     std::string makeFault() {
         switch (GetParam().fault) {
             case FileFault::ShortBase:
-                dir_.write("base.dat", ImageBytes(VariedImage()).substr(0, 2109));
+                dir_.write("base.dat",
+                           std::span<const std::uint8_t>(VariedImage().bytes).first(2109));
                 return base_;
             case FileFault::OutIsAFolder:
                 return mkdir(out_.c_str(), 0755) == 0 ? out_ : "";
@@ -148,7 +151,7 @@ TEST(ImportLineEnds, ALastLineEndingInCrIsRead) {
     ASSERT_EQ(result.status, 0) << result.err;
     DamageImage expected = VariedImage();
     expected.record(5).setByte(Field::col2, 7);
-    EXPECT_EQ(dir.readText("out.dat"), ImageBytes(expected));
+    EXPECT_EQ(dir.read("out.dat"), bytesOf(expected));
 }
 
 }  // namespace

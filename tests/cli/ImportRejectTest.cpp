@@ -113,7 +113,7 @@ TEST_F(ImportInput, ReadsACsvOfExactlyTheLimit) {
     ASSERT_EQ(RunTool({"import", "--base", base_, csv_, "-o", out_}).status, 0);
     DamageImage expected = VariedImage();
     expected.record(5).setByte(Field::col2, 7);
-    EXPECT_EQ(dir_.readText("out.dat"), ImageBytes(expected));
+    EXPECT_EQ(dir_.read("out.dat"), bytesOf(expected));
 }
 
 TEST_F(ImportInput, RefusesACsvOneByteOverTheLimit) {
@@ -129,7 +129,7 @@ TEST_F(ImportInput, SkipsTheByteOrderMarkASpreadsheetWrites) {
     ASSERT_EQ(RunTool({"import", "--base", base_, csv_, "-o", out_}).status, 0);
     DamageImage expected = VariedImage();
     expected.record(5).setByte(Field::col2, 7);
-    EXPECT_EQ(dir_.readText("out.dat"), ImageBytes(expected));
+    EXPECT_EQ(dir_.read("out.dat"), bytesOf(expected));
 }
 
 TEST_F(ImportInput, AMissingBaseOrCsvIsNamed) {

@@ -43,7 +43,7 @@ class WaitForALock : public testing::TestWithParam<WaitingWrite> {
     }
 
     void expectUntouched() const {
-        EXPECT_EQ(dir.readText("out.dat"), ImageBytes(ImageWithCol13(120.0f)));
+        EXPECT_EQ(dir.read("out.dat"), bytesOf(ImageWithCol13(120.0f)));
         EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.dat", "out.dat", "values.csv"}));
     }
 
@@ -78,7 +78,7 @@ TEST_P(WaitForALock, WithoutALimitItWaitsUntilTheLockIsGoneAndSaysSoOnce) {
     const ToolResult result = tool.wait();
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, waitingLine());
-    EXPECT_NE(dir.readText("out.dat"), ImageBytes(ImageWithCol13(120.0f)));
+    EXPECT_NE(dir.read("out.dat"), bytesOf(ImageWithCol13(120.0f)));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -84,7 +84,7 @@ TEST_P(OneProcessAllowed, SaysOnceThatASignalHandlerWatchesAndDoesItsWork) {
     } else {
         EXPECT_EQ(limited.out, RunTool(args).out);
     }
-    EXPECT_EQ(dir.readText("01damage.dat"), ImageBytes(expected));
+    EXPECT_EQ(dir.read("01damage.dat"), bytesOf(expected));
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"01damage.dat"});
 }
 

@@ -42,7 +42,7 @@ class OutputIsAnInput : public testing::TestWithParam<OutputCase> {
 };
 
 TEST_P(OutputIsAnInput, IsAUsageErrorAndTouchesNothing) {
-    const std::string damage = ImageBytes(VariedImage());
+    const Bytes damage = bytesOf(VariedImage());
     const std::string csv = "record,col2\n1,77\n";
     dir.write("r.dat", damage);
     dir.write("r.csv", csv);
@@ -53,7 +53,7 @@ TEST_P(OutputIsAnInput, IsAUsageErrorAndTouchesNothing) {
     EXPECT_EQ(result.err, "dmgtool: " + GetParam().args(dir, out)[0] + ": " + out +
                               " names the same file as " + dir.path(GetParam().input) +
                               ", which would be lost (see dmgtool --help)\n");
-    EXPECT_EQ(dir.readText("r.dat"), damage);
+    EXPECT_EQ(dir.read("r.dat"), damage);
     EXPECT_EQ(dir.readText("r.csv"), csv);
     EXPECT_EQ(dir.entries(), entries);
 }
@@ -86,7 +86,7 @@ TEST(ImportOverItsBase, IsAnUpdateOfBase) {
     EXPECT_EQ(result.status, 0) << result.err;
     DamageImage expected = VariedImage();
     expected.record(1).setByte(Field::col2, 77);
-    EXPECT_EQ(dir.readText("r.dat"), ImageBytes(expected));
+    EXPECT_EQ(dir.read("r.dat"), bytesOf(expected));
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ TEST_P(ScaleMatchesScaleBlock, InPlace) {
                                                   block.right, block.percentValue);
     ASSERT_NE(expected, image) << "the block must change something";
     for (const std::string& file : files) {
-        EXPECT_EQ(dir.readText(file), ImageBytes(expected)) << file;
+        EXPECT_EQ(dir.read(file), bytesOf(expected)) << file;
     }
 }
 
@@ -86,8 +86,8 @@ TEST(ScaleCommand, WritesOneFileIntoOutAndLeavesItUntouched) {
     const ToolResult result = RunTool({"scale", "--records=2-9", "--columns=13-18", "--percent=75",
                                        dir.path("in.dat"), "-o", dir.path("out.dat")});
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(dir.readText("in.dat"), ImageBytes(image));
-    EXPECT_EQ(dir.readText("out.dat"), ImageBytes(ScaledByDocument(image, 2, 9, 13, 18, 75)));
+    EXPECT_EQ(dir.read("in.dat"), bytesOf(image));
+    EXPECT_EQ(dir.read("out.dat"), bytesOf(ScaledByDocument(image, 2, 9, 13, 18, 75)));
 }
 
 TEST(ScaleCommand, AFailingFileStaysByteIdenticalWhileTheOthersGoOn) {
@@ -103,7 +103,9 @@ TEST(ScaleCommand, AFailingFileStaysByteIdenticalWhileTheOthersGoOn) {
                       missing = dir.path("missing.dat"), good2 = dir.path("good2.dat");
     dir.write("good1.dat", image.bytes);
     dir.write("overflow.dat", overflowing.bytes);
-    dir.write("short.dat", ImageBytes(image).substr(0, 2109));
+    Bytes shortBytes = bytesOf(image);
+    shortBytes.pop_back();
+    dir.write("short.dat", shortBytes);
     dir.write("snan.dat", signalling.bytes);
     dir.write("good2.dat", image.bytes);
 
@@ -116,12 +118,12 @@ TEST(ScaleCommand, AFailingFileStaysByteIdenticalWhileTheOthersGoOn) {
                               "dmgtool: " + shortFile + ": Read beyond end of file\n" +
                               "dmgtool: " + snan + ": Invalid floating point operation\n" +
                               "dmgtool: " + missing + " does not exist\n");
-    const std::string scaled = ImageBytes(ScaledByDocument(image, 1, 30, 13, 16, 400));
-    EXPECT_EQ(dir.readText("good1.dat"), scaled);
-    EXPECT_EQ(dir.readText("good2.dat"), scaled);
-    EXPECT_EQ(dir.readText("overflow.dat"), ImageBytes(overflowing));
-    EXPECT_EQ(dir.readText("short.dat"), ImageBytes(image).substr(0, 2109));
-    EXPECT_EQ(dir.readText("snan.dat"), ImageBytes(signalling));
+    const Bytes scaled = bytesOf(ScaledByDocument(image, 1, 30, 13, 16, 400));
+    EXPECT_EQ(dir.read("good1.dat"), scaled);
+    EXPECT_EQ(dir.read("good2.dat"), scaled);
+    EXPECT_EQ(dir.read("overflow.dat"), bytesOf(overflowing));
+    EXPECT_EQ(dir.read("short.dat"), shortBytes);
+    EXPECT_EQ(dir.read("snan.dat"), bytesOf(signalling));
     EXPECT_FALSE(dir.exists("missing.dat"));
 }
 

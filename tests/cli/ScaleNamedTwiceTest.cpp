@@ -48,8 +48,8 @@ TEST_P(ScaleNamedTwice, IsAUsageErrorBeforeAnyFileIsTouched) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "dmgtool: scale: " + second + " names the same file as " + a +
                               " (see dmgtool --help)\n");
-    EXPECT_EQ(dir_.readText("first.dat"), ImageBytes(image)) << "the file before is untouched";
-    EXPECT_EQ(dir_.readText("a.dat"), ImageBytes(image));
+    EXPECT_EQ(dir_.read("first.dat"), bytesOf(image)) << "the file before is untouched";
+    EXPECT_EQ(dir_.read("a.dat"), bytesOf(image));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ScaleNamedTwice,

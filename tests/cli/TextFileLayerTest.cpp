@@ -30,7 +30,7 @@ TEST_F(TextFileLayerTest, ShortAndInterruptedReadsGiveTheWholeText) {
 
 struct LayerFault {
     const char* name;
-    Step step;
+    FileCall step;
     int error;
     const char* message;
 };
@@ -46,9 +46,9 @@ TEST_P(TextFileLayerFault, ReportsTheSystemTextAndLeavesNoDescriptorOpen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, TextFileLayerFault,
-    testing::Values(LayerFault{"Open", Step::OpenForReading, EACCES, "File access denied"},
-                    LayerFault{"Read", Step::Read, EIO, "I/O error 5"},
-                    LayerFault{"Close", Step::Close, EIO, "I/O error 5"}),
+    testing::Values(LayerFault{"Open", FileCall::OpenForReading, EACCES, "File access denied"},
+                    LayerFault{"Read", FileCall::Read, EIO, "I/O error 5"},
+                    LayerFault{"Close", FileCall::Close, EIO, "I/O error 5"}),
     [](const testing::TestParamInfo<LayerFault>& info) { return info.param.name; });
 
 }  // namespace

@@ -227,10 +227,6 @@ bool StillRunningAfterAMoment(const StartedTool& tool) {
            info.si_pid == 0;
 }
 
-std::string ImageBytes(const DamageImage& image) {
-    return std::string(image.bytes.begin(), image.bytes.end());
-}
-
 DamageImage ImageWithCol13(float value) {
     DamageImage image;
     image.record(1).setByte(Field::inUse, 1);

@@ -12,6 +12,7 @@
 
 #include "data/DamageImage.h"
 #include "tests/support/HeldLock.h"
+#include "tests/support/SampleImage.h"
 #include "tests/support/TempFolder.h"
 
 namespace dmg::test {
@@ -75,8 +76,6 @@ class StartedTool {
 
 // True when the tool is still running after a moment (it waits for something).
 bool StillRunningAfterAMoment(const StartedTool& tool);
-
-std::string ImageBytes(const DamageImage& image);
 
 // An image whose record 1 is in use with col13 = value, and nothing else: a scale of it changes
 // col13 alone, and halving it is exact.

@@ -33,8 +33,7 @@ TEST_P(UsageErrors, ExitWith2AndOneLineSayingWhatIsWrong) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err,
               std::string("dmgtool: ") + GetParam().message + " (see dmgtool --help)\n");
-    EXPECT_EQ(dir.readText("01damage.dat"), ImageBytes(VariedImage()))
-        << "a usage error touches no file";
+    EXPECT_EQ(dir.read("01damage.dat"), bytesOf(VariedImage())) << "a usage error touches no file";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -23,7 +23,7 @@ void PrintTo(const LengthCase& param, std::ostream* out) {
 
 // A file of the given length that begins with a damage image; beyond 1 MiB it is sparse.
 void writeLongFile(const TempFolder& dir, const std::string& name, off_t length) {
-    std::string bytes = ImageBytes(VariedImage());
+    Bytes bytes = bytesOf(VariedImage());
     bytes.resize(static_cast<std::size_t>(std::min<off_t>(length, 1 << 20)), 'x');
     dir.write(name, bytes);
     ASSERT_EQ(truncate(dir.path(name).c_str(), length), 0);
@@ -66,7 +66,7 @@ TEST_P(WrongLength, AScaleInPlaceRefusesItAndScalesTheOthers) {
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, refusal(dir.path("long.dat"), GetParam().length));
     expectUntouched();
-    EXPECT_NE(dir.readText("good.dat"), ImageBytes(VariedImage())) << "the other file is scaled";
+    EXPECT_NE(dir.read("good.dat"), bytesOf(VariedImage())) << "the other file is scaled";
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"good.dat", "long.dat"}));
 }
 

@@ -9,11 +9,11 @@
 #include <functional>
 #include <optional>
 
-#include "SampleImage.h"
 #include "data/Error.h"
 #include "data/FileError.h"
 #include "data/Save.h"
 #include "tests/support/ModelFileSystem.h"
+#include "tests/support/SampleImage.h"
 
 namespace dmg::test {
 namespace {
@@ -42,7 +42,7 @@ void saveWaitingASecond(ModelFileSystem& files, const ImageBytes& bytes) {
 }
 
 ImageBytes newImage() {
-    return sampleImage().bytes;
+    return patternImage().bytes;
 }
 
 ModelFileSystem::Bytes newFileBytes() {
@@ -158,20 +158,23 @@ INSTANTIATE_TEST_SUITE_P(
                   [](ModelFileSystem& f) { f.refuseNewFiles(); }, Outcome::Saved},
         CrashCase{"InPlaceForAHardLinkedFile", true, nothing, Outcome::Saved, true},
         CrashCase{"InPlaceWhereTheRenameIsRefused", true,
-                  [](ModelFileSystem& f) { f.failNext("renameAt", EPERM); }, Outcome::Saved},
+                  [](ModelFileSystem& f) { f.failNext(FileCall::Rename, EPERM); }, Outcome::Saved},
         CrashCase{"InPlaceWhereTheOwnerCannotBeKept", true, nothing, Outcome::Saved, false, 0},
         CrashCase{"InPlaceWhereTheModeCannotBeKept", true,
-                  [](ModelFileSystem& f) { f.failNext("setPermissions", EPERM); }, Outcome::Saved},
+                  [](ModelFileSystem& f) { f.failNext(FileCall::SetPermissions, EPERM); },
+                  Outcome::Saved},
         CrashCase{"WhereEveryFileHasOneOwner", true,
-                  [](ModelFileSystem& f) { f.failNext("setOwner", EPERM); }, Outcome::Saved},
+                  [](ModelFileSystem& f) { f.failNext(FileCall::SetOwner, EPERM); },
+                  Outcome::Saved},
         CrashCase{"WhereTheFileSystemStoresNoOwnerOrMode", true,
                   [](ModelFileSystem& f) {
-                      f.failNext("setOwner", ENOSYS);
-                      f.failNext("setPermissions", EOPNOTSUPP);
+                      f.failNext(FileCall::SetOwner, ENOSYS);
+                      f.failNext(FileCall::SetPermissions, EOPNOTSUPP);
                   },
                   Outcome::Saved},
         CrashCase{"ANewFileWhereTheFileSystemStoresNoMode", false,
-                  [](ModelFileSystem& f) { f.failNext("setPermissions", ENOSYS); }, Outcome::Saved},
+                  [](ModelFileSystem& f) { f.failNext(FileCall::SetPermissions, ENOSYS); },
+                  Outcome::Saved},
         CrashCase{"LockedByAnotherProgram", true,
                   [](ModelFileSystem& f) { f.holdLockElsewhere(kTarget, 1); }, Outcome::Failed},
         CrashCase{"AfterWaitingForAnotherProgramsLock", true,
@@ -184,41 +187,43 @@ INSTANTIATE_TEST_SUITE_P(
         // temporary file is written: the save must not rename over a file it did not lock.
         CrashCase{"AFileSwappedInBeforeTheRename", true,
                   [](ModelFileSystem& f) {
-                      f.beforeNext("flushToDisk",
+                      f.beforeNext(FileCall::FlushToDisk,
                                    [&f] { f.putFile(kTarget, patternBytes(kImageSize), 0640); });
                   },
                   Outcome::Failed},
         CrashCase{"TemporaryShortWrite", true, [](ModelFileSystem& f) { f.shortenNextWrite(1000); },
                   Outcome::Failed},
         CrashCase{"TemporaryWriteError", true,
-                  [](ModelFileSystem& f) { f.failNext("writeAt", EIO); }, Outcome::Failed},
+                  [](ModelFileSystem& f) { f.failNext(FileCall::Write, EIO); }, Outcome::Failed},
         CrashCase{"TemporaryFlushError", true,
-                  [](ModelFileSystem& f) { f.failNext("flushToDisk", EIO); }, Outcome::Failed},
+                  [](ModelFileSystem& f) { f.failNext(FileCall::FlushToDisk, EIO); },
+                  Outcome::Failed},
         CrashCase{"TemporaryPermissionsError", true,
-                  [](ModelFileSystem& f) { f.failNext("setPermissions", EIO); }, Outcome::Failed},
-        CrashCase{"TemporaryCloseError", true, [](ModelFileSystem& f) { f.failNext("close", EIO); },
+                  [](ModelFileSystem& f) { f.failNext(FileCall::SetPermissions, EIO); },
                   Outcome::Failed},
-        CrashCase{"RenameError", true, [](ModelFileSystem& f) { f.failNext("renameAt", EIO); },
-                  Outcome::Failed},
+        CrashCase{"TemporaryCloseError", true,
+                  [](ModelFileSystem& f) { f.failNext(FileCall::Close, EIO); }, Outcome::Failed},
+        CrashCase{"RenameError", true,
+                  [](ModelFileSystem& f) { f.failNext(FileCall::Rename, EIO); }, Outcome::Failed},
         CrashCase{"FolderFlushError", true,
-                  [](ModelFileSystem& f) { f.failNext("flushFolder", EIO); },
+                  [](ModelFileSystem& f) { f.failNext(FileCall::FlushFolder, EIO); },
                   Outcome::ReplacedButNotFlushed},
         CrashCase{"InPlaceWriteError", true,
                   [](ModelFileSystem& f) {
                       f.refuseNewFiles();
-                      f.failNext("writeAt", EIO);
+                      f.failNext(FileCall::Write, EIO);
                   },
                   Outcome::Failed},
         CrashCase{"InPlaceTruncateError", true,
                   [](ModelFileSystem& f) {
                       f.refuseNewFiles();
-                      f.failNext("truncate", EIO);
+                      f.failNext(FileCall::Truncate, EIO);
                   },
                   Outcome::Failed},
         CrashCase{"InPlaceFlushError", true,
                   [](ModelFileSystem& f) {
                       f.refuseNewFiles();
-                      f.failNext("flushToDisk", EIO);
+                      f.failNext(FileCall::FlushToDisk, EIO);
                   },
                   Outcome::Failed}),
     [](const testing::TestParamInfo<CrashCase>& info) { return info.param.name; });

@@ -5,10 +5,10 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "SampleImage.h"
 #include "data/DamageDocument.h"
 #include "tests/support/ErrorText.h"
 #include "tests/support/FaultyFileSystem.h"
+#include "tests/support/SampleImage.h"
 
 namespace dmg::test {
 namespace {
@@ -49,7 +49,7 @@ TEST_P(LoadImagePath, LoadsOnlyAnExistingRegularFile) {
     const std::string path = GetParam().make(folder);
     ASSERT_EQ(document.LoadImage(path), GetParam().isFile);
     if (GetParam().isFile) {
-        EXPECT_EQ(document.working(), sampleImage());
+        EXPECT_EQ(document.working(), patternImage());
         EXPECT_EQ(document.loaded(), loadedBefore);  // KeepLoaded is the caller's step
         EXPECT_EQ(files.openDescriptors(), 0u);
     } else {
@@ -58,7 +58,7 @@ TEST_P(LoadImagePath, LoadsOnlyAnExistingRegularFile) {
 }
 
 std::string regularFile(const TempFolder& folder) {
-    folder.write("file.dat", bytesOf(sampleImage()));
+    folder.write("file.dat", bytesOf(patternImage()));
     return folder.path("file.dat");
 }
 
@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PathCase>& info) { return info.param.name; });
 
 TEST_F(LoadImageTest, FileOneByteShortIsReadBeyondEndOfFile) {
-    Bytes bytes = bytesOf(sampleImage());
+    Bytes bytes = bytesOf(patternImage());
     bytes.pop_back();
     folder.write("short.dat", bytes);
     EXPECT_EQ(errorText([&] { document.LoadImage(folder.path("short.dat")); }),
@@ -122,15 +122,15 @@ TEST_F(LoadImageTest, LongerFileGivesItsFirst2110Bytes) {
 }
 
 TEST_F(LoadImageTest, ShortAndInterruptedReadsAreNotTheEndOfTheFile) {
-    folder.write("file.dat", bytesOf(sampleImage()));
+    folder.write("file.dat", bytesOf(patternImage()));
     files.readInChunks(100);
     ASSERT_TRUE(document.LoadImage(folder.path("file.dat")));
-    EXPECT_EQ(document.working(), sampleImage());
+    EXPECT_EQ(document.working(), patternImage());
 }
 
 struct LoadFault {
     const char* name;
-    Step step;
+    FileCall step;
     int error;
     const char* message;
 };
@@ -138,7 +138,7 @@ struct LoadFault {
 class LoadImageFault : public LoadImageTest, public testing::WithParamInterface<LoadFault> {};
 
 TEST_P(LoadImageFault, LeavesBothImagesAsTheyWere) {
-    folder.write("file.dat", bytesOf(sampleImage()));
+    folder.write("file.dat", bytesOf(patternImage()));
     files.failAt(GetParam().step, GetParam().error);
     EXPECT_EQ(errorText([&] { document.LoadImage(folder.path("file.dat")); }), GetParam().message);
     expectNothingChanged();
@@ -146,12 +146,12 @@ TEST_P(LoadImageFault, LeavesBothImagesAsTheyWere) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, LoadImageFault,
-    testing::Values(LoadFault{"OpenTooManyFiles", Step::OpenForReading, EMFILE,
+    testing::Values(LoadFault{"OpenTooManyFiles", FileCall::OpenForReading, EMFILE,
                               "Too many open files"},
-                    LoadFault{"OpenVanished", Step::OpenForReading, ENOENT, "File not found"},
-                    LoadFault{"OpenDenied", Step::OpenForReading, EACCES, "File access denied"},
-                    LoadFault{"Read", Step::Read, EIO, "I/O error 5"},
-                    LoadFault{"Close", Step::Close, EIO, "I/O error 5"}),
+                    LoadFault{"OpenVanished", FileCall::OpenForReading, ENOENT, "File not found"},
+                    LoadFault{"OpenDenied", FileCall::OpenForReading, EACCES, "File access denied"},
+                    LoadFault{"Read", FileCall::Read, EIO, "I/O error 5"},
+                    LoadFault{"Close", FileCall::Close, EIO, "I/O error 5"}),
     [](const testing::TestParamInfo<LoadFault>& info) { return info.param.name; });
 
 }  // namespace

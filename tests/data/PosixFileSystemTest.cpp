@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "SampleImage.h"
 #include "data/PosixFileSystem.h"
+#include "tests/support/SampleImage.h"
 
 namespace dmg::test {
 namespace {

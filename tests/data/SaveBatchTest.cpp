@@ -7,11 +7,11 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "SampleImage.h"
 #include "data/FileError.h"
 #include "tests/support/ErrorText.h"
 #include "tests/support/FaultyFileSystem.h"
 #include "tests/support/ModelFileSystem.h"
+#include "tests/support/SampleImage.h"
 
 namespace dmg::test {
 namespace {
@@ -27,8 +27,8 @@ class SaveBatchTest : public testing::Test {
     TempFolder folder;
     FaultyFileSystem files;
     const Bytes oldBytes = patternBytes(2110);
-    const ImageBytes newBytes = sampleImage().bytes;
-    const Bytes newFile = bytesOf(sampleImage());
+    const ImageBytes newBytes = patternImage().bytes;
+    const Bytes newFile = bytesOf(patternImage());
 };
 
 TEST_F(SaveBatchTest, CommitReplacesEveryFileKeepingModesAndLinks) {
@@ -71,7 +71,7 @@ TEST_F(SaveBatchTest, AFileThatCannotBeAddedFailsAloneAndTheOthersAreSaved) {
 
 struct CommitFault {
     const char* name;
-    Step step;
+    FileCall step;
     std::vector<std::string> failing;  // the files reported, in order
     std::vector<std::string> saved;
 };
@@ -85,7 +85,7 @@ TEST_P(SaveBatchCommitFault, ReportsTheFilesItFailedAndLeavesThemAsTheyWere) {
         batch.add(folder.path(name), newBytes);
     }
     files.failAt(GetParam().step, EIO);
-    const bool renamed = GetParam().step == Step::FlushFolder;
+    const bool renamed = GetParam().step == FileCall::FlushFolder;
     std::vector<std::string> failing;
     for (const SaveBatch::Failure& failure : batch.commit()) {
         EXPECT_EQ(failure.message, renamed ? notFlushedMessage(EIO) : "I/O error 5");
@@ -96,7 +96,7 @@ TEST_P(SaveBatchCommitFault, ReportsTheFilesItFailedAndLeavesThemAsTheyWere) {
     for (const std::string& name : GetParam().saved) {
         EXPECT_EQ(folder.read(name), newFile) << name;
     }
-    if (GetParam().step != Step::FlushFolder) {
+    if (GetParam().step != FileCall::FlushFolder) {
         for (const std::string& name : GetParam().failing) {
             EXPECT_EQ(folder.read(name), oldBytes) << name;
         }
@@ -108,11 +108,11 @@ TEST_P(SaveBatchCommitFault, ReportsTheFilesItFailedAndLeavesThemAsTheyWere) {
 INSTANTIATE_TEST_SUITE_P(
     Steps, SaveBatchCommitFault,
     testing::Values(
-        CommitFault{"FlushFileSystem", Step::FlushFileSystem, {"a.dat", "b.dat", "c.dat"}, {}},
-        CommitFault{"Rename", Step::Rename, {"a.dat"}, {"b.dat", "c.dat"}},
+        CommitFault{"FlushFileSystem", FileCall::FlushFileSystem, {"a.dat", "b.dat", "c.dat"}, {}},
+        CommitFault{"Rename", FileCall::Rename, {"a.dat"}, {"b.dat", "c.dat"}},
         // The renames happened; the folder's failure is each file's to hear of.
         CommitFault{"FlushFolder",
-                    Step::FlushFolder,
+                    FileCall::FlushFolder,
                     {"a.dat", "b.dat", "c.dat"},
                     {"a.dat", "b.dat", "c.dat"}}),
     [](const testing::TestParamInfo<CommitFault>& info) { return info.param.name; });
@@ -133,7 +133,7 @@ TEST_F(SaveBatchTest, ABatchThatIsNeverCommittedChangesNothing) {
 TEST(SaveBatchUnderPowerCut, EachFileRecoversOldOrNewAtEveryStep) {
     const std::vector<std::string> names{"/disk/a.dat", "/disk/b.dat", "/other/c.dat"};
     const Bytes oldBytes = patternBytes(2110);
-    const ImageBytes image = sampleImage().bytes;
+    const ImageBytes image = patternImage().bytes;
     const Bytes newBytes(image.begin(), image.end());
     for (int cut = 0;; ++cut) {
         ModelFileSystem files;
@@ -176,7 +176,7 @@ class SaveBatchUnderADescriptorLimit : public testing::TestWithParam<std::size_t
 TEST_P(SaveBatchUnderADescriptorLimit, SavesEveryFileInBatchesThatFit) {
     constexpr int kFiles = 12;
     const Bytes oldBytes = patternBytes(2110);
-    const ImageBytes image = sampleImage().bytes;
+    const ImageBytes image = patternImage().bytes;
     ModelFileSystem files;
     files.limitDescriptors(GetParam());
     for (int i = 0; i < kFiles; ++i) {

@@ -7,10 +7,10 @@
 #include <iterator>
 #include <optional>
 
-#include "SampleImage.h"
 #include "data/DamageDocument.h"
 #include "tests/support/ErrorText.h"
 #include "tests/support/FaultyFileSystem.h"
+#include "tests/support/SampleImage.h"
 
 namespace dmg::test {
 namespace {
@@ -33,7 +33,7 @@ class ScopedUmask {
 
 class SaveImageTest : public testing::Test {
   protected:
-    SaveImageTest() { document.working() = sampleImage(); }
+    SaveImageTest() { document.working() = patternImage(); }
 
     // An old file whose bytes no save of the sample image would write.
     void writeOldTarget() {
@@ -59,7 +59,7 @@ TEST_F(SaveImageTest, SaveBeforeAnyLoadWrites2110ZeroBytesWithThePlainCreateMode
 }
 
 TEST_F(SaveImageTest, LoadAndSaveGiveAByteIdenticalFile) {
-    const Bytes original = bytesOf(sampleImage());
+    const Bytes original = bytesOf(patternImage());
     folder.write("target.dat", original);
     ASSERT_TRUE(document.LoadImage(target()));
     document.SaveImage(target());
@@ -75,7 +75,7 @@ TEST_F(SaveImageTest, SavingALongerFileWritesOnly2110Bytes) {
 }
 
 TEST_F(SaveImageTest, ResetAfterASaveReturnsToTheLoadedFileAndTheHeaderNeverChanges) {
-    const DamageImage original = sampleImage();
+    const DamageImage original = patternImage();
     folder.write("target.dat", bytesOf(original));
     ASSERT_TRUE(document.LoadImage(target()));
     document.KeepLoaded();
@@ -96,7 +96,7 @@ TEST_F(SaveImageTest, ResetAfterASaveReturnsToTheLoadedFileAndTheHeaderNeverChan
 TEST_F(SaveImageTest, LongestFileNameStillGetsATemporaryFileBesideIt) {
     const std::string name = std::string(245, 'n') + "damage.dat";  // NAME_MAX, 255 bytes
     document.SaveImage(folder.path(name));
-    EXPECT_EQ(folder.read(name), bytesOf(sampleImage()));
+    EXPECT_EQ(folder.read(name), bytesOf(patternImage()));
     EXPECT_EQ(folder.entries(), std::vector<std::string>{name});
 }
 
@@ -119,7 +119,7 @@ TEST_P(SaveThroughLink, ReplacesTheRealFileKeepingTheLinkAndThePermissions) {
 
     EXPECT_TRUE(std::filesystem::is_symlink(folder.path("link.dat")));
     EXPECT_EQ(std::filesystem::read_symlink(folder.path("link.dat")).string(), linkTarget);
-    EXPECT_EQ(folder.read("store/real.dat"), bytesOf(sampleImage()));
+    EXPECT_EQ(folder.read("store/real.dat"), bytesOf(patternImage()));
     EXPECT_EQ(permissionsOf(folder.path("store/real.dat")), 0604u);
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"link.dat", "store"}));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path("store")),
@@ -137,7 +137,7 @@ TEST_F(SaveImageTest, DanglingLinkGetsItsFileCreated) {
     std::filesystem::create_symlink("new.dat", folder.path("link.dat"));
     document.SaveImage(folder.path("link.dat"));
     EXPECT_TRUE(std::filesystem::is_symlink(folder.path("link.dat")));
-    EXPECT_EQ(folder.read("new.dat"), bytesOf(sampleImage()));
+    EXPECT_EQ(folder.read("new.dat"), bytesOf(patternImage()));
 }
 
 struct BadPath {
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct SaveFault {
     const char* name;
-    Step step;
+    FileCall step;
     int error;  // 0: the write is short instead
     const char* message;
     bool targetExists = true;
@@ -203,36 +203,36 @@ TEST_P(SaveImageFault, LeavesTheOldFileAndNoTemporaryFile) {
     } else {
         EXPECT_TRUE(folder.entries().empty());
     }
-    EXPECT_EQ(document.working(), sampleImage());
+    EXPECT_EQ(document.working(), patternImage());
     EXPECT_EQ(files.openDescriptors(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, SaveImageFault,
     testing::Values(
-        SaveFault{"ResolveLinks", Step::ResolveLinks, ELOOP, "Invalid filename"},
-        SaveFault{"Status", Step::Status, EACCES, "File access denied"},
+        SaveFault{"ResolveLinks", FileCall::ResolveLinks, ELOOP, "Invalid filename"},
+        SaveFault{"Status", FileCall::Status, EACCES, "File access denied"},
         // Root may write anything, so a read-only target is simulated here.
-        SaveFault{"ReadOnlyTarget", Step::CheckWritable, EACCES, "File access denied"},
-        SaveFault{"CreateTemporaryDiskFull", Step::CreateTemporary, ENOSPC, "Disk full"},
-        SaveFault{"CreateTemporaryTooManyFiles", Step::CreateTemporary, EMFILE,
+        SaveFault{"ReadOnlyTarget", FileCall::CheckWritable, EACCES, "File access denied"},
+        SaveFault{"CreateTemporaryDiskFull", FileCall::CreateTemporary, ENOSPC, "Disk full"},
+        SaveFault{"CreateTemporaryTooManyFiles", FileCall::CreateTemporary, EMFILE,
                   "Too many open files"},
-        SaveFault{"ShortWrite", Step::Write, 0, "Disk full"},
-        SaveFault{"WriteDiskFull", Step::Write, ENOSPC, "Disk full"},
-        SaveFault{"WriteIoError", Step::Write, EIO, "I/O error 5"},
-        SaveFault{"FlushToDisk", Step::FlushToDisk, EIO, "I/O error 5"},
-        SaveFault{"SetPermissions", Step::SetPermissions, EIO, "I/O error 5"},
-        SaveFault{"Close", Step::Close, EIO, "I/O error 5"},
-        SaveFault{"Rename", Step::Rename, EIO, "I/O error 5"},
-        SaveFault{"NewFileShortWrite", Step::Write, 0, "Disk full", false},
-        SaveFault{"NewFileFlushToDisk", Step::FlushToDisk, EIO, "I/O error 5", false},
-        SaveFault{"NewFileRename", Step::Rename, EIO, "I/O error 5", false},
-        SaveFault{"SetOwner", Step::SetOwner, EIO, "I/O error 5"},
-        SaveFault{"OpenFolder", Step::OpenFolder, EACCES, "File access denied"},
-        SaveFault{"StatusOf", Step::StatusOf, EIO, "I/O error 5"},
-        SaveFault{"OpenForLocking", Step::OpenForLocking, EMFILE, "Too many open files"},
-        SaveFault{"TryLock", Step::TryLock, EWOULDBLOCK, "File in use by another program"},
-        SaveFault{"NewFileInAFolderThatCannotBeOpened", Step::OpenFolder, ENOENT,
+        SaveFault{"ShortWrite", FileCall::Write, 0, "Disk full"},
+        SaveFault{"WriteDiskFull", FileCall::Write, ENOSPC, "Disk full"},
+        SaveFault{"WriteIoError", FileCall::Write, EIO, "I/O error 5"},
+        SaveFault{"FlushToDisk", FileCall::FlushToDisk, EIO, "I/O error 5"},
+        SaveFault{"SetPermissions", FileCall::SetPermissions, EIO, "I/O error 5"},
+        SaveFault{"Close", FileCall::Close, EIO, "I/O error 5"},
+        SaveFault{"Rename", FileCall::Rename, EIO, "I/O error 5"},
+        SaveFault{"NewFileShortWrite", FileCall::Write, 0, "Disk full", false},
+        SaveFault{"NewFileFlushToDisk", FileCall::FlushToDisk, EIO, "I/O error 5", false},
+        SaveFault{"NewFileRename", FileCall::Rename, EIO, "I/O error 5", false},
+        SaveFault{"SetOwner", FileCall::SetOwner, EIO, "I/O error 5"},
+        SaveFault{"OpenFolder", FileCall::OpenFolder, EACCES, "File access denied"},
+        SaveFault{"StatusOf", FileCall::StatusOf, EIO, "I/O error 5"},
+        SaveFault{"OpenForLocking", FileCall::OpenForLocking, EMFILE, "Too many open files"},
+        SaveFault{"TryLock", FileCall::TryLock, EWOULDBLOCK, "File in use by another program"},
+        SaveFault{"NewFileInAFolderThatCannotBeOpened", FileCall::OpenFolder, ENOENT,
                   "Invalid filename", false}),
     [](const testing::TestParamInfo<SaveFault>& info) { return info.param.name; });
 
@@ -240,9 +240,9 @@ class SaveInPlaceFallback : public SaveImageTest, public testing::WithParamInter
 
 TEST_P(SaveInPlaceFallback, WritesInPlaceWhereTheFolderRefusesATemporaryFile) {
     writeOldTarget();
-    files.failAt(Step::CreateTemporary, GetParam());
+    files.failAt(FileCall::CreateTemporary, GetParam());
     document.SaveImage(target());
-    EXPECT_EQ(folder.read("target.dat"), bytesOf(sampleImage()));
+    EXPECT_EQ(folder.read("target.dat"), bytesOf(patternImage()));
     EXPECT_EQ(permissionsOf(target()), 0640u);
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"target.dat"});
     EXPECT_EQ(files.openDescriptors(), 0u);
@@ -252,12 +252,12 @@ INSTANTIATE_TEST_SUITE_P(Refusals, SaveInPlaceFallback, testing::Values(EACCES, 
 
 TEST_F(SaveImageTest, InPlaceFallbackReportsItsOwnFailures) {
     writeOldTarget();
-    files.failAt(Step::CreateTemporary, EROFS);
-    files.failAt(Step::OpenForUpdate, EROFS);
+    files.failAt(FileCall::CreateTemporary, EROFS);
+    files.failAt(FileCall::OpenForUpdate, EROFS);
     EXPECT_EQ(errorText([&] { document.SaveImage(target()); }), "File access denied");
     EXPECT_EQ(folder.read("target.dat"), oldBytes);
 
-    files.failAt(Step::CreateTemporary, EACCES);
+    files.failAt(FileCall::CreateTemporary, EACCES);
     files.shortenFirstWrite(1000);
     EXPECT_EQ(errorText([&] { document.SaveImage(target()); }), "Disk full");
     EXPECT_EQ(folder.read("target.dat"), oldBytes);

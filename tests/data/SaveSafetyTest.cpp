@@ -12,11 +12,11 @@
 #include <functional>
 #include <optional>
 
-#include "SampleImage.h"
 #include "data/DamageDocument.h"
 #include "data/Save.h"
 #include "tests/support/ErrorText.h"
 #include "tests/support/FaultyFileSystem.h"
+#include "tests/support/SampleImage.h"
 
 namespace dmg::test {
 namespace {
@@ -44,7 +44,7 @@ int inChildProcess(const std::function<bool()>& body) {
 
 class SaveSafetyTest : public testing::Test {
   protected:
-    SaveSafetyTest() { document.working() = sampleImage(); }
+    SaveSafetyTest() { document.working() = patternImage(); }
 
     std::string target() const { return folder.path("target.dat"); }
     void writeOld(std::size_t size = 2110) {
@@ -64,8 +64,8 @@ TEST_F(SaveSafetyTest, EveryNameOfAHardLinkedFileSeesTheNewBytes) {
     ASSERT_EQ(link(target().c_str(), folder.path("other.dat").c_str()), 0);
     const ino_t inode = statusOf(target()).st_ino;
     document.SaveImage(target());
-    EXPECT_EQ(folder.read("target.dat"), bytesOf(sampleImage()));
-    EXPECT_EQ(folder.read("other.dat"), bytesOf(sampleImage()));
+    EXPECT_EQ(folder.read("target.dat"), bytesOf(patternImage()));
+    EXPECT_EQ(folder.read("other.dat"), bytesOf(patternImage()));
     EXPECT_EQ(statusOf(target()).st_ino, inode);
     EXPECT_EQ(statusOf(target()).st_nlink, 2u);
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"other.dat", "target.dat"}));
@@ -82,7 +82,7 @@ TEST_F(SaveSafetyTest, RootSavingAnotherUsersFileKeepsItsOwnerGroupAndMode) {
     EXPECT_EQ(after.st_uid, kNobody);
     EXPECT_EQ(after.st_gid, kNogroup);
     EXPECT_EQ(after.st_mode & 07777, 0640u);
-    EXPECT_EQ(folder.read("target.dat"), bytesOf(sampleImage()));
+    EXPECT_EQ(folder.read("target.dat"), bytesOf(patternImage()));
 }
 
 // Records what the file written to looked like when its first byte arrived.
@@ -103,7 +103,7 @@ TEST_F(SaveSafetyTest, TheTemporaryFileHasTheKeptModeAndOwnerBeforeItsFirstByte)
     chmod(target().c_str(), 0604);
     WatchingFileSystem watching;
     DamageDocument watched{watching};
-    watched.working() = sampleImage();
+    watched.working() = patternImage();
     watched.SaveImage(target());
     ASSERT_TRUE(watching.firstWrite.has_value());
     EXPECT_EQ(watching.firstWrite->st_mode & 07777, 0604u);
@@ -116,9 +116,9 @@ class RenameRefused : public SaveSafetyTest, public testing::WithParamInterface<
 TEST_P(RenameRefused, EndsInAnInPlaceWriteWithTheRightBytes) {
     writeOld(2500);
     const ino_t inode = statusOf(target()).st_ino;
-    files.failAt(Step::Rename, GetParam());
+    files.failAt(FileCall::Rename, GetParam());
     document.SaveImage(target());
-    EXPECT_EQ(folder.read("target.dat"), bytesOf(sampleImage()));
+    EXPECT_EQ(folder.read("target.dat"), bytesOf(patternImage()));
     EXPECT_EQ(statusOf(target()).st_ino, inode);
     EXPECT_EQ(statusOf(target()).st_mode & 07777, 0640u);
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"target.dat"});
@@ -136,9 +136,9 @@ TEST_F(SaveSafetyTest, AnOwnerThatCannotBeKeptMeansTheFileIsWrittenInPlace) {
     writeOld();
     ASSERT_EQ(chown(target().c_str(), kNobody, kNogroup), 0);
     const ino_t inode = statusOf(target()).st_ino;
-    files.failAt(Step::SetOwner, EPERM);
+    files.failAt(FileCall::SetOwner, EPERM);
     document.SaveImage(target());
-    EXPECT_EQ(folder.read("target.dat"), bytesOf(sampleImage()));
+    EXPECT_EQ(folder.read("target.dat"), bytesOf(patternImage()));
     EXPECT_EQ(statusOf(target()).st_ino, inode);
     EXPECT_EQ(statusOf(target()).st_uid, kNobody);
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"target.dat"});
@@ -161,11 +161,11 @@ TEST_F(SaveSafetyTest, AUserWhoMayWriteAnotherUsersFileInASharedStickyFolderSave
             return false;
         }
         DamageDocument asNobody;
-        asNobody.working() = sampleImage();
+        asNobody.working() = patternImage();
         return errorText([&] { asNobody.SaveImage(file); }) == "no error";
     });
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(folder.read("shared/target.dat"), bytesOf(sampleImage()));
+    EXPECT_EQ(folder.read("shared/target.dat"), bytesOf(patternImage()));
     EXPECT_EQ(statusOf(file).st_uid, 0u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared),
                             std::filesystem::directory_iterator()),
@@ -183,7 +183,7 @@ TEST_P(UnderAFileSizeLimit, AnInPlaceWriteThatIsCutKeepsTheOldBytes) {
     if (GetParam() == InPlaceRoad::HardLink) {
         ASSERT_EQ(link(target().c_str(), folder.path("other.dat").c_str()), 0);
     } else {
-        files.failAt(Step::CreateTemporary, EACCES);
+        files.failAt(FileCall::CreateTemporary, EACCES);
     }
     const int status = inChildProcess([&] {
         signal(SIGXFSZ, SIG_IGN);
@@ -206,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(Roads, UnderAFileSizeLimit,
 
 struct InPlaceFault {
     const char* name;
-    Step step;
+    FileCall step;
     int error;  // 0: the first write is short instead
     std::size_t oldSize;
     const char* message;
@@ -216,7 +216,7 @@ class InPlaceFailure : public SaveSafetyTest, public testing::WithParamInterface
 
 TEST_P(InPlaceFailure, WritesTheOldBytesBackAndReportsTheFailure) {
     writeOld(GetParam().oldSize);
-    files.failAt(Step::CreateTemporary, EACCES);
+    files.failAt(FileCall::CreateTemporary, EACCES);
     if (GetParam().error == 0) {
         files.shortenFirstWrite(1000);
     } else {
@@ -230,16 +230,16 @@ TEST_P(InPlaceFailure, WritesTheOldBytesBackAndReportsTheFailure) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, InPlaceFailure,
-    testing::Values(InPlaceFault{"ShortWrite", Step::Write, 0, 2500, "Disk full"},
-                    InPlaceFault{"WriteOfAShorterFile", Step::Write, EIO, 1500, "I/O error 5"},
-                    InPlaceFault{"QuotaExceeded", Step::Write, EDQUOT, 2110, "Disk full"},
-                    InPlaceFault{"StatusOf", Step::StatusOf, EIO, 2500, "I/O error 5"},
-                    InPlaceFault{"Truncate", Step::Truncate, EIO, 2500, "I/O error 5"},
-                    InPlaceFault{"FlushToDisk", Step::FlushToDisk, EIO, 2110, "I/O error 5"}),
+    testing::Values(InPlaceFault{"ShortWrite", FileCall::Write, 0, 2500, "Disk full"},
+                    InPlaceFault{"WriteOfAShorterFile", FileCall::Write, EIO, 1500, "I/O error 5"},
+                    InPlaceFault{"QuotaExceeded", FileCall::Write, EDQUOT, 2110, "Disk full"},
+                    InPlaceFault{"StatusOf", FileCall::StatusOf, EIO, 2500, "I/O error 5"},
+                    InPlaceFault{"Truncate", FileCall::Truncate, EIO, 2500, "I/O error 5"},
+                    InPlaceFault{"FlushToDisk", FileCall::FlushToDisk, EIO, 2110, "I/O error 5"}),
     [](const testing::TestParamInfo<InPlaceFault>& info) { return info.param.name; });
 
 TEST_F(SaveSafetyTest, ANewFileIsNeverMadeInPlace) {
-    files.failAt(Step::CreateTemporary, EACCES);
+    files.failAt(FileCall::CreateTemporary, EACCES);
     EXPECT_EQ(errorText([&] { document.SaveImage(target()); }), "File access denied");
     EXPECT_TRUE(folder.entries().empty());
     EXPECT_EQ(files.openDescriptors(), 0u);
@@ -248,13 +248,13 @@ TEST_F(SaveSafetyTest, ANewFileIsNeverMadeInPlace) {
 // The file was replaced: the message says so, and that the new file may not survive a power cut.
 TEST_F(SaveSafetyTest, AFolderThatCannotBeFlushedAfterTheRenameIsReportedAsSuch) {
     writeOld();
-    files.failAt(Step::FlushFolder, EIO);
+    files.failAt(FileCall::FlushFolder, EIO);
     EXPECT_THROW(document.SaveImage(target()), NotFlushedError);
-    files.failAt(Step::FlushFolder, EIO);
+    files.failAt(FileCall::FlushFolder, EIO);
     EXPECT_EQ(errorText([&] { document.SaveImage(target()); }),
               "Saved, but the folder could not be flushed (I/O error 5): the new file may not "
               "survive a power cut");
-    EXPECT_EQ(folder.read("target.dat"), bytesOf(sampleImage()));
+    EXPECT_EQ(folder.read("target.dat"), bytesOf(patternImage()));
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"target.dat"});
     EXPECT_EQ(files.openDescriptors(), 0u);
 }

@@ -7,10 +7,10 @@
 
 #include <filesystem>
 
-#include "SampleImage.h"
 #include "data/DamageDocument.h"
 #include "tests/support/ErrorText.h"
 #include "tests/support/FaultyFileSystem.h"
+#include "tests/support/SampleImage.h"
 
 namespace dmg::test {
 namespace {
@@ -46,7 +46,7 @@ TEST(SaveTarget, ALinkSwappedInDuringTheSaveIsNeitherFollowedNorReplaced) {
     folder.write("other.dat", otherBytes);
     SwappingFileSystem files(folder.path("target.dat"), "other.dat");
     DamageDocument document(files);
-    document.working() = sampleImage();
+    document.working() = patternImage();
     EXPECT_EQ(errorText([&] { document.SaveImage(folder.path("target.dat")); }),
               "File changed by another program during the save");
     EXPECT_EQ(folder.read("other.dat"), otherBytes);
@@ -79,7 +79,7 @@ TEST_P(LongPath, AnyPathThatCanBeOpenedCanBeSaved) {
     ASSERT_GE(opened, 0) << "the path itself can be opened";
     close(opened);
     DamageDocument document;
-    document.working() = sampleImage();
+    document.working() = patternImage();
     EXPECT_EQ(errorText([&] { document.SaveImage(path); }), "no error");
     EXPECT_EQ(std::filesystem::file_size(path), 2110u);
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();

@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "SampleImage.h"
 #include "data/DamageDocument.h"
 #include "tests/support/ErrorText.h"
+#include "tests/support/SampleImage.h"
 
 namespace dmg::test {
 namespace {
@@ -16,7 +16,7 @@ using Notifications = std::vector<std::pair<int, int>>;
 
 class ScaleBlockTest : public testing::Test {
   protected:
-    void SetUp() override { document.working() = sampleImage(); }
+    void SetUp() override { document.working() = patternImage(); }
 
     void scale(int top, int bottom, int left, int right, int percent) {
         try {
@@ -93,20 +93,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ScaleBlockTest, TwoCommandsAtFiftyEqualOneAtTwentyFive) {
     DamageDocument once;
-    once.working() = sampleImage();
+    once.working() = patternImage();
     once.ScaleBlock({1, 1, 22, 30}, 25);
     scale(1, 30, 1, 22, 50);
     scale(1, 30, 1, 22, 50);
-    EXPECT_NE(document.working(), sampleImage());
+    EXPECT_NE(document.working(), patternImage());
     EXPECT_EQ(document.working(), once.working());
 }
 
 TEST_F(ScaleBlockTest, HundredPercentChangesNoBitButNotifiesEveryInUseRecord) {
     scale(1, 30, 1, 22, 100);
-    EXPECT_EQ(document.working(), sampleImage());
+    EXPECT_EQ(document.working(), patternImage());
     Notifications expected;
     for (int r = 1; r <= 30; ++r) {
-        if (r != kUnusedRecord && r != kOddFlagRecord) {
+        if (r != kPatternUnusedRecord && r != kPatternOddFlagRecord) {
             const Notifications four = allFourOf({r});
             expected.insert(expected.end(), four.begin(), four.end());
         }
@@ -130,7 +130,7 @@ TEST_F(ScaleBlockTest, BlockScalesOnlyItsColumnsButNotifiesAllFourInOrder) {
 
 TEST_F(ScaleBlockTest, OneCellOutsideTheScaledColumnsNotifiesWithoutScaling) {
     scale(3, 3, 2, 2, 400);
-    EXPECT_EQ(document.working(), sampleImage());
+    EXPECT_EQ(document.working(), patternImage());
     EXPECT_EQ(handled, allFourOf({3}));
 }
 
@@ -176,14 +176,14 @@ INSTANTIATE_TEST_SUITE_P(Columns, ScaleBlockSignallingNaN,
                          });
 
 TEST_F(ScaleBlockTest, SignallingNaNOfARecordNotInUseIsNeverRead) {
-    scale(kOddFlagRecord, kOddFlagRecord, 1, 22, 200);
-    EXPECT_EQ(document.working(), sampleImage());
+    scale(kPatternOddFlagRecord, kPatternOddFlagRecord, 1, 22, 200);
+    EXPECT_EQ(document.working(), patternImage());
     EXPECT_TRUE(handled.empty());
 }
 
 TEST_F(ScaleBlockTest, BottomAboveTopDoesNothing) {
     scale(8, 7, 1, 22, 400);
-    EXPECT_EQ(document.working(), sampleImage());
+    EXPECT_EQ(document.working(), patternImage());
     EXPECT_TRUE(handled.empty());
 }
 

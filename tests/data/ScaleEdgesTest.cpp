@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "SampleImage.h"
 #include "data/DamageDocument.h"
 #include "tests/support/ErrorText.h"
+#include "tests/support/SampleImage.h"
 
 namespace dmg::test {
 namespace {
@@ -18,7 +18,7 @@ class UnscaledSignallingNaN : public testing::TestWithParam<int> {};
 TEST_P(UnscaledSignallingNaN, IsLeftAloneByAScaleOfTheWholeGrid) {
     const int column = GetParam();
     DamageDocument document;
-    document.working() = sampleImage();
+    document.working() = patternImage();
     setSingleAt(document.working(), kRecord, column, 0x7F800001u);
     DamageImage expected = document.working();
     for (const int scaled : {13, 14, 16, 18}) {

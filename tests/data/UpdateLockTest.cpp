@@ -9,12 +9,12 @@
 #include <chrono>
 #include <vector>
 
-#include "SampleImage.h"
 #include "data/DamageDocument.h"
 #include "data/Save.h"
 #include "tests/support/ErrorText.h"
 #include "tests/support/FaultyFileSystem.h"
 #include "tests/support/HeldLock.h"
+#include "tests/support/SampleImage.h"
 
 namespace dmg::test {
 namespace {
@@ -46,7 +46,7 @@ class UpdateLockTest : public testing::Test {
     FaultyFileSystem files;
     const std::string target = folder.path("target.dat");
     const Bytes oldBytes = patternBytes(2110);
-    const ImageBytes newBytes = sampleImage().bytes;
+    const ImageBytes newBytes = patternImage().bytes;
     std::vector<milliseconds> pauses;
     std::vector<std::string> notices;
 };
@@ -68,11 +68,11 @@ TEST_F(UpdateLockTest, ASingleAttemptSaysTheFileIsInUseAndTouchesNothing) {
     ASSERT_FALSE(lock.inUse());
     EXPECT_TRUE(lock.identity());
     saveFile(files, lock, newBytes);
-    EXPECT_EQ(folder.read("target.dat"), bytesOf(sampleImage()));
+    EXPECT_EQ(folder.read("target.dat"), bytesOf(patternImage()));
 }
 
 TEST_F(UpdateLockTest, AWaitGivesUpAtItsLimitAndSaysOnceThatItWaits) {
-    files.failAt(Step::TryLock, EWOULDBLOCK, 1000);
+    files.failAt(FileCall::TryLock, EWOULDBLOCK, 1000);
     EXPECT_EQ(errorText([&] { UpdateLock(files, target, countingWait(milliseconds(2000))); }),
               "File in use by another program (waited 2 s)");
     EXPECT_EQ(waited(), milliseconds(2000));
@@ -84,7 +84,7 @@ TEST_F(UpdateLockTest, AWaitGivesUpAtItsLimitAndSaysOnceThatItWaits) {
 }
 
 TEST_F(UpdateLockTest, AWaitOfNoTimeGivesUpAtOnce) {
-    files.failAt(Step::TryLock, EWOULDBLOCK);
+    files.failAt(FileCall::TryLock, EWOULDBLOCK);
     EXPECT_EQ(errorText([&] { UpdateLock(files, target, countingWait(milliseconds(0))); }),
               "File in use by another program");
     EXPECT_TRUE(pauses.empty());
@@ -92,13 +92,13 @@ TEST_F(UpdateLockTest, AWaitOfNoTimeGivesUpAtOnce) {
 }
 
 TEST_F(UpdateLockTest, AWaitTakesTheLockOnceTheOtherProgramLetsGo) {
-    files.failAt(Step::TryLock, EWOULDBLOCK, 3);
+    files.failAt(FileCall::TryLock, EWOULDBLOCK, 3);
     const UpdateLock lock(files, target, countingWait(std::nullopt));
     EXPECT_FALSE(lock.inUse());
     EXPECT_EQ(pauses.size(), 3u);
     EXPECT_TRUE(notices.empty()) << "a wait shorter than a moment says nothing";
     saveFile(files, lock, newBytes);
-    EXPECT_EQ(folder.read("target.dat"), bytesOf(sampleImage()));
+    EXPECT_EQ(folder.read("target.dat"), bytesOf(patternImage()));
 }
 
 // The editor takes the lock itself, attempt by attempt, then saves through the document.
@@ -106,9 +106,9 @@ TEST_F(UpdateLockTest, ASaveInsideALockThisProcessHoldsDoesNotWaitForItself) {
     const UpdateLock held(files, target);
     ASSERT_FALSE(held.inUse());
     DamageDocument document(files);
-    document.working() = sampleImage();
+    document.working() = patternImage();
     document.SaveImage(target);
-    EXPECT_EQ(folder.read("target.dat"), bytesOf(sampleImage()));
+    EXPECT_EQ(folder.read("target.dat"), bytesOf(patternImage()));
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"target.dat"});
 }
 
@@ -116,7 +116,7 @@ TEST_F(UpdateLockTest, ASaveInsideALockThisProcessHoldsDoesNotWaitForItself) {
 // put there since: locking nothing and reading through the link would save another file's bytes
 // over this one.
 TEST_F(UpdateLockTest, ALinkPutInTheFilesPlaceIsAChangeNotAFileToLeaveUnlocked) {
-    files.failAt(Step::OpenForLocking, ELOOP);
+    files.failAt(FileCall::OpenForLocking, ELOOP);
     EXPECT_EQ(errorText([&] { UpdateLock(files, target); }),
               "File changed by another program during the save");
     EXPECT_EQ(folder.read("target.dat"), oldBytes);
@@ -128,7 +128,7 @@ TEST_F(UpdateLockTest, NothingIsLockedWhereThereIsNoFileYet) {
     EXPECT_FALSE(lock.inUse());
     EXPECT_FALSE(lock.identity());
     saveFile(files, lock, newBytes);
-    EXPECT_EQ(folder.read("new.dat"), bytesOf(sampleImage()));
+    EXPECT_EQ(folder.read("new.dat"), bytesOf(patternImage()));
 }
 
 }  // namespace

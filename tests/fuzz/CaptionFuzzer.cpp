@@ -12,11 +12,12 @@
 #include <string_view>
 #include <vector>
 
+#include "captions/CaptionEncoding.h"
+#include "captions/CaptionFile.h"
+#include "captions/CaptionPlacer.h"
 #include "data/Error.h"
+#include "tests/captions/PlacedCaptions.h"
 #include "tests/support/TempFolder.h"
-#include "text/CaptionEncoding.h"
-#include "text/CaptionFile.h"
-#include "text/CaptionPlacer.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     for (const std::size_t cellCount : kCellCounts) {
         const Cells expected = modelPlacement(text, cellCount);
-        const Cells whole = dmg::placeCaptionLines(text, cellCount);
+        const Cells whole = dmg::test::placeCaptionLines(text, cellCount);
         if (whole.size() != cellCount) {
             fail("not exactly the line's cells", cellCount, size);
         }

@@ -19,12 +19,12 @@
 #include "hitbox/Canvas.h"
 #include "hitbox/HitBoxDrawing.h"
 #include "hitbox/ViewGeometry.h"
+#include "numbers/CellText.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "tests/properties/FramedPicture.h"
 #include "tests/properties/ImageDifferences.h"
 #include "tests/properties/SystemMessages.h"
 #include "tests/support/ModelFileSystem.h"
-#include "text/CellText.h"
 
 const char* const dmg::test::kTargetName = "image pipeline";
 

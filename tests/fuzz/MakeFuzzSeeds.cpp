@@ -15,10 +15,12 @@
 #include "exchange/GltfExport.h"
 #include "tests/exchange/ExtremeImages.h"
 #include "tests/properties/RandomImages.h"
+#include "tests/support/SampleImage.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using dmg::test::bytesOf;
 namespace fs = std::filesystem;
 
 void writeFile(const fs::path& path, const Bytes& bytes) {
@@ -30,10 +32,6 @@ void writeFile(const fs::path& path, const Bytes& bytes) {
 
 void writeText(const fs::path& path, std::string_view text) {
     writeFile(path, Bytes(text.begin(), text.end()));
-}
-
-Bytes imageBytes(const dmg::DamageImage& image) {
-    return Bytes(image.bytes.begin(), image.bytes.end());
 }
 
 // The pipeline's parameters after the image: each value as the two bytes that give it, in the
@@ -69,14 +67,14 @@ Tail smallWindowTail() {
 void writeImageSeeds(const fs::path& folder) {
     std::mt19937 random(2110);
     writeFile(folder / "zeros.dat", Bytes(dmg::kImageSize, 0));
-    const Bytes plain = imageBytes(dmg::test::RandomImage(random, {}));
+    const Bytes plain = bytesOf(dmg::test::RandomImage(random, {}));
     writeFile(folder / "plain.dat", plain);
     writeFile(folder / "plain-small-window.dat", smallWindowTail().after(plain));
     writeFile(folder / "odd-values.dat",
-              imageBytes(dmg::test::RandomImage(random, {.oddSingleShare = 0.1})));
+              bytesOf(dmg::test::RandomImage(random, {.oddSingleShare = 0.1})));
     writeFile(
         folder / "far-coordinates.dat",
-        smallWindowTail().after(imageBytes(dmg::test::RandomImage(random, {.finiteRange = 2e5f}))));
+        smallWindowTail().after(bytesOf(dmg::test::RandomImage(random, {.finiteRange = 2e5f}))));
     writeFile(folder / "short.dat", Bytes(plain.begin(), plain.begin() + 300));
 }
 

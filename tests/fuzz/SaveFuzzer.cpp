@@ -24,35 +24,26 @@ namespace {
 using dmg::ImageBytes;
 using dmg::kImageSize;
 using dmg::test::expect;
+using dmg::test::FileCall;
 using dmg::test::ModelFileSystem;
 
 const std::string kTarget = "/disk/target.dat";
 const std::string kOtherName = "/disk/other.dat";
 
-constexpr const char* kCalls[] = {"statusAt",
-                                  "checkWritableAt",
-                                  "createTemporaryAt",
-                                  "setOwner",
-                                  "setPermissions",
-                                  "writeAt",
-                                  "flushToDisk",
-                                  "close",
-                                  "renameAt",
-                                  "flushFolder",
-                                  "removeAt",
-                                  "openForUpdateAt",
-                                  "statusOf",
-                                  "read",
-                                  "truncate",
-                                  "openFolder",
-                                  "resolveLinks",
-                                  "openForLockingAt",
-                                  "tryLock"};
+constexpr FileCall kCalls[] = {
+    FileCall::Status,      FileCall::CheckWritable,  FileCall::CreateTemporary,
+    FileCall::SetOwner,    FileCall::SetPermissions, FileCall::Write,
+    FileCall::FlushToDisk, FileCall::Close,          FileCall::Rename,
+    FileCall::FlushFolder, FileCall::Remove,         FileCall::OpenForUpdate,
+    FileCall::StatusOf,    FileCall::Read,           FileCall::Truncate,
+    FileCall::OpenFolder,  FileCall::ResolveLinks,   FileCall::OpenForLocking,
+    FileCall::TryLock};
 // Calls before a save's rename or the end of its in-place write, where another program may put a
 // file in the target's place.
-constexpr const char* kSwapMoments[] = {"openForLockingAt",  "tryLock",        "statusAt",
-                                        "createTemporaryAt", "setPermissions", "flushToDisk",
-                                        "openForUpdateAt",   "truncate"};
+constexpr FileCall kSwapMoments[] = {FileCall::OpenForLocking, FileCall::TryLock,
+                                     FileCall::Status,         FileCall::CreateTemporary,
+                                     FileCall::SetPermissions, FileCall::FlushToDisk,
+                                     FileCall::OpenForUpdate,  FileCall::Truncate};
 constexpr int kErrors[] = {EIO,   ENOSPC, EDQUOT, EACCES,     EPERM,       EROFS,
                            EINTR, EMFILE, ENOSYS, EOPNOTSUPP, EWOULDBLOCK, ENOLCK};
 
@@ -164,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         files.refuseNewFiles();
     }
     if ((road & 8) != 0) {
-        files.failNext("rename", (road & 16) != 0 ? EPERM : EACCES);
+        files.failNext(FileCall::Rename, (road & 16) != 0 ? EPERM : EACCES);
     }
     if (failingCall != 0) {
         files.failNext(kCalls[failingCall % std::size(kCalls)],

@@ -11,11 +11,11 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "captions/AppDir.h"
 #include "data/Arithmetic.h"
 #include "data/Error.h"
 #include "hitbox/ViewGeometry.h"
-#include "text/AppDir.h"
-#include "text/CellText.h"
+#include "numbers/CellText.h"
 
 namespace dmg::test {
 

@@ -15,9 +15,9 @@
 #include "SystemMessages.h"
 #include "data/DamageDocument.h"
 #include "data/Error.h"
+#include "numbers/CellText.h"
 #include "tests/support/QtTestSupport.h"
 #include "tests/support/TempFolder.h"
-#include "text/CellText.h"
 
 namespace dmg::test {
 namespace {

@@ -17,6 +17,7 @@
 #include "tests/properties/RandomImages.h"
 #include "tests/properties/SystemMessages.h"
 #include "tests/support/QtTestSupport.h"
+#include "tests/support/SampleImage.h"
 #include "tests/support/TempFolder.h"
 
 namespace dmg::test {
@@ -69,10 +70,6 @@ long residentMebibytes() {
         }
     }
     return -1;
-}
-
-Bytes bytesOf(const DamageImage& image) {
-    return Bytes(image.bytes.begin(), image.bytes.end());
 }
 
 // The files the soak loads and saves, and what each must hold: nothing but a save may change a

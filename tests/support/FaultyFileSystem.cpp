@@ -15,8 +15,8 @@ FileSystem& real() {
 
 }  // namespace
 
-std::optional<int> FaultyFileSystem::takeFailure(Step step) {
-    const auto found = failures_.find(step);
+std::optional<int> FaultyFileSystem::takeFailure(FileCall call) {
+    const auto found = failures_.find(call);
     if (found == failures_.end()) {
         return std::nullopt;
     }
@@ -38,7 +38,7 @@ bool FaultyFileSystem::isExistingFile(const std::string& path) {
 }
 
 FileResult FaultyFileSystem::openForReading(const std::string& path) {
-    if (const auto error = takeFailure(Step::OpenForReading)) {
+    if (const auto error = takeFailure(FileCall::OpenForReading)) {
         return {0, *error};
     }
     const FileResult opened = real().openForReading(path);
@@ -47,7 +47,7 @@ FileResult FaultyFileSystem::openForReading(const std::string& path) {
 }
 
 FileResult FaultyFileSystem::read(int fd, std::span<std::uint8_t> buffer) {
-    if (const auto error = takeFailure(Step::Read)) {
+    if (const auto error = takeFailure(FileCall::Read)) {
         return {0, *error};
     }
     if (readChunk_) {
@@ -64,32 +64,35 @@ FileResult FaultyFileSystem::read(int fd, std::span<std::uint8_t> buffer) {
 int FaultyFileSystem::close(int fd) {
     open_.erase(fd);
     const int error = real().close(fd);
-    if (const auto injected = takeFailure(Step::Close)) {
+    if (const auto injected = takeFailure(FileCall::Close)) {
         return *injected;
     }
     return error;
 }
 
 FileStatus FaultyFileSystem::status(const std::string& path) {
+    if (const auto error = takeFailure(FileCall::PathStatus)) {
+        return {.error = *error};
+    }
     return real().status(path);
 }
 
 FileStatus FaultyFileSystem::statusOf(int fd) {
-    if (const auto error = takeFailure(Step::StatusOf)) {
+    if (const auto error = takeFailure(FileCall::StatusOf)) {
         return {.error = *error};
     }
     return real().statusOf(fd);
 }
 
 PathResult FaultyFileSystem::resolveLinks(const std::string& path) {
-    if (const auto error = takeFailure(Step::ResolveLinks)) {
+    if (const auto error = takeFailure(FileCall::ResolveLinks)) {
         return {{}, *error};
     }
     return real().resolveLinks(path);
 }
 
 FileResult FaultyFileSystem::openFolder(const std::string& path) {
-    if (const auto error = takeFailure(Step::OpenFolder)) {
+    if (const auto error = takeFailure(FileCall::OpenFolder)) {
         return {0, *error};
     }
     const FileResult opened = real().openFolder(path);
@@ -98,14 +101,14 @@ FileResult FaultyFileSystem::openFolder(const std::string& path) {
 }
 
 FileStatus FaultyFileSystem::statusAt(int folder, const std::string& name) {
-    if (const auto error = takeFailure(Step::Status)) {
+    if (const auto error = takeFailure(FileCall::Status)) {
         return {.error = *error};
     }
     return real().statusAt(folder, name);
 }
 
 int FaultyFileSystem::checkWritableAt(int folder, const std::string& name) {
-    if (const auto error = takeFailure(Step::CheckWritable)) {
+    if (const auto error = takeFailure(FileCall::CheckWritable)) {
         return *error;
     }
     return real().checkWritableAt(folder, name);
@@ -117,7 +120,7 @@ mode_t FaultyFileSystem::newFilePermissions() {
 
 CreatedFile FaultyFileSystem::createTemporaryAt(int folder, const std::string& prefix,
                                                 mode_t permissions) {
-    if (const auto error = takeFailure(Step::CreateTemporary)) {
+    if (const auto error = takeFailure(FileCall::CreateTemporary)) {
         return {-1, {}, *error};
     }
     CreatedFile created = real().createTemporaryAt(folder, prefix, permissions);
@@ -126,7 +129,7 @@ CreatedFile FaultyFileSystem::createTemporaryAt(int folder, const std::string& p
 }
 
 FileResult FaultyFileSystem::writeAt(int fd, std::span<const std::uint8_t> bytes, off_t offset) {
-    if (const auto error = takeFailure(Step::Write)) {
+    if (const auto error = takeFailure(FileCall::Write)) {
         return {0, *error};
     }
     if (shortWrite_) {
@@ -138,63 +141,63 @@ FileResult FaultyFileSystem::writeAt(int fd, std::span<const std::uint8_t> bytes
 }
 
 int FaultyFileSystem::truncate(int fd, off_t length) {
-    if (const auto error = takeFailure(Step::Truncate)) {
+    if (const auto error = takeFailure(FileCall::Truncate)) {
         return *error;
     }
     return real().truncate(fd, length);
 }
 
 int FaultyFileSystem::flushToDisk(int fd) {
-    if (const auto error = takeFailure(Step::FlushToDisk)) {
+    if (const auto error = takeFailure(FileCall::FlushToDisk)) {
         return *error;
     }
     return real().flushToDisk(fd);
 }
 
 int FaultyFileSystem::setOwner(int fd, uid_t owner, gid_t group) {
-    if (const auto error = takeFailure(Step::SetOwner)) {
+    if (const auto error = takeFailure(FileCall::SetOwner)) {
         return *error;
     }
     return real().setOwner(fd, owner, group);
 }
 
 int FaultyFileSystem::setPermissions(int fd, mode_t permissions) {
-    if (const auto error = takeFailure(Step::SetPermissions)) {
+    if (const auto error = takeFailure(FileCall::SetPermissions)) {
         return *error;
     }
     return real().setPermissions(fd, permissions);
 }
 
 int FaultyFileSystem::renameAt(int folder, const std::string& from, const std::string& to) {
-    if (const auto error = takeFailure(Step::Rename)) {
+    if (const auto error = takeFailure(FileCall::Rename)) {
         return *error;
     }
     return real().renameAt(folder, from, to);
 }
 
 int FaultyFileSystem::removeAt(int folder, const std::string& name) {
-    if (const auto error = takeFailure(Step::Remove)) {
+    if (const auto error = takeFailure(FileCall::Remove)) {
         return *error;
     }
     return real().removeAt(folder, name);
 }
 
 int FaultyFileSystem::flushFolder(int folder) {
-    if (const auto error = takeFailure(Step::FlushFolder)) {
+    if (const auto error = takeFailure(FileCall::FlushFolder)) {
         return *error;
     }
     return real().flushFolder(folder);
 }
 
 int FaultyFileSystem::flushFileSystem(int folder) {
-    if (const auto error = takeFailure(Step::FlushFileSystem)) {
+    if (const auto error = takeFailure(FileCall::FlushFileSystem)) {
         return *error;
     }
     return real().flushFileSystem(folder);
 }
 
 UpdatedFile FaultyFileSystem::openForUpdateAt(int folder, const std::string& name) {
-    if (const auto error = takeFailure(Step::OpenForUpdate)) {
+    if (const auto error = takeFailure(FileCall::OpenForUpdate)) {
         return {.error = *error};
     }
     const UpdatedFile opened = real().openForUpdateAt(folder, name);
@@ -203,7 +206,7 @@ UpdatedFile FaultyFileSystem::openForUpdateAt(int folder, const std::string& nam
 }
 
 UpdatedFile FaultyFileSystem::openForLockingAt(int folder, const std::string& name) {
-    if (const auto error = takeFailure(Step::OpenForLocking)) {
+    if (const auto error = takeFailure(FileCall::OpenForLocking)) {
         return {.error = *error};
     }
     const UpdatedFile opened = real().openForLockingAt(folder, name);
@@ -212,7 +215,7 @@ UpdatedFile FaultyFileSystem::openForLockingAt(int folder, const std::string& na
 }
 
 int FaultyFileSystem::tryLock(int fd) {
-    if (const auto error = takeFailure(Step::TryLock)) {
+    if (const auto error = takeFailure(FileCall::TryLock)) {
         return *error;
     }
     return real().tryLock(fd);

@@ -6,38 +6,15 @@
 #include <set>
 
 #include "data/FileSystem.h"
+#include "tests/support/FileCall.h"
 
 namespace dmg::test {
 
-enum class Step {
-    OpenForReading,
-    Read,
-    Close,
-    ResolveLinks,
-    OpenFolder,
-    Status,  // of the save's target, in its folder
-    StatusOf,
-    CheckWritable,
-    CreateTemporary,
-    Write,
-    Truncate,
-    FlushToDisk,
-    SetOwner,
-    SetPermissions,
-    Rename,
-    FlushFolder,
-    FlushFileSystem,
-    Remove,
-    OpenForUpdate,
-    OpenForLocking,
-    TryLock,
-};
-
-// The real file layer, except that the first calls of a chosen step fail with a chosen errno
+// The real file layer, except that the first calls of a chosen kind fail with a chosen errno
 // (a failing close still closes, as on Linux). It also counts the descriptors left open.
 class FaultyFileSystem : public FileSystem {
   public:
-    void failAt(Step step, int error, int times = 1) { failures_[step] = {error, times}; }
+    void failAt(FileCall call, int error, int times = 1) { failures_[call] = {error, times}; }
     // The first write moves only count bytes and reports that.
     void shortenFirstWrite(std::size_t count) { shortWrite_ = count; }
     // Reads move at most chunk bytes each, and every read is first interrupted once.
@@ -77,10 +54,10 @@ class FaultyFileSystem : public FileSystem {
         int times;
     };
     // The errno to fail this call with, while failures of it are left.
-    std::optional<int> takeFailure(Step step);
+    std::optional<int> takeFailure(FileCall call);
     void track(int fd);
 
-    std::map<Step, Failure> failures_;
+    std::map<FileCall, Failure> failures_;
     std::optional<std::size_t> shortWrite_;
     std::optional<std::size_t> readChunk_;
     bool interruptNextRead_ = true;

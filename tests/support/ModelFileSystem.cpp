@@ -85,7 +85,7 @@ void ModelFileSystem::holdLockElsewhere(const std::string& path, int attempts) {
     inodes_.at(names_.at(path)).lockAttemptsRefused = attempts;
 }
 
-int ModelFileSystem::enter(const std::string& call) {
+int ModelFileSystem::enter(FileCall call) {
     if (poweredOff_) {
         return EIO;
     }
@@ -166,7 +166,7 @@ bool ModelFileSystem::isExistingFile(const std::string& path) {
 }
 
 FileResult ModelFileSystem::openForReading(const std::string& path) {
-    if (const int error = enter("openForReading")) {
+    if (const int error = enter(FileCall::OpenForReading)) {
         return {0, error};
     }
     const auto found = names_.find(path);
@@ -182,7 +182,7 @@ FileResult ModelFileSystem::openForReading(const std::string& path) {
 }
 
 FileResult ModelFileSystem::read(int fd, std::span<std::uint8_t> buffer) {
-    if (const int error = enter("read")) {
+    if (const int error = enter(FileCall::Read)) {
         return {0, error};
     }
     const auto found = descriptors_.find(fd);
@@ -200,14 +200,14 @@ FileResult ModelFileSystem::read(int fd, std::span<std::uint8_t> buffer) {
 int ModelFileSystem::close(int fd) {
     // The descriptor is gone whatever close says, also with the power off.
     const bool known = descriptors_.erase(fd) + folders_.erase(fd) == 1;
-    if (const int error = enter("close")) {
+    if (const int error = enter(FileCall::Close)) {
         return error;
     }
     return known ? 0 : EBADF;
 }
 
 FileStatus ModelFileSystem::status(const std::string& path) {
-    if (const int error = enter("status")) {
+    if (const int error = enter(FileCall::PathStatus)) {
         return {.error = error};
     }
     const auto found = names_.find(path);
@@ -215,7 +215,7 @@ FileStatus ModelFileSystem::status(const std::string& path) {
 }
 
 FileStatus ModelFileSystem::statusOf(int fd) {
-    if (const int error = enter("statusOf")) {
+    if (const int error = enter(FileCall::StatusOf)) {
         return {.error = error};
     }
     const auto found = descriptors_.find(fd);
@@ -224,14 +224,14 @@ FileStatus ModelFileSystem::statusOf(int fd) {
 }
 
 PathResult ModelFileSystem::resolveLinks(const std::string& path) {
-    if (const int error = enter("resolveLinks")) {
+    if (const int error = enter(FileCall::ResolveLinks)) {
         return {{}, error};
     }
     return {path, 0};
 }
 
 FileResult ModelFileSystem::openFolder(const std::string& path) {
-    if (const int error = enter("openFolder")) {
+    if (const int error = enter(FileCall::OpenFolder)) {
         return {0, error};
     }
     const int fd = nextDescriptor();
@@ -243,7 +243,7 @@ FileResult ModelFileSystem::openFolder(const std::string& path) {
 }
 
 FileStatus ModelFileSystem::statusAt(int folder, const std::string& name) {
-    if (const int error = enter("statusAt")) {
+    if (const int error = enter(FileCall::Status)) {
         return {.error = error};
     }
     const std::optional<std::string> path = pathIn(folder, name);
@@ -255,7 +255,7 @@ FileStatus ModelFileSystem::statusAt(int folder, const std::string& name) {
 }
 
 int ModelFileSystem::checkWritableAt(int folder, const std::string& name) {
-    if (const int error = enter("checkWritableAt")) {
+    if (const int error = enter(FileCall::CheckWritable)) {
         return error;
     }
     return pathIn(folder, name) ? 0 : EBADF;
@@ -267,7 +267,7 @@ mode_t ModelFileSystem::newFilePermissions() {
 
 CreatedFile ModelFileSystem::createTemporaryAt(int folder, const std::string& prefix,
                                                mode_t permissions) {
-    if (const int error = enter("createTemporaryAt")) {
+    if (const int error = enter(FileCall::CreateTemporary)) {
         return {-1, {}, error};
     }
     if (refuseNewFiles_) {
@@ -289,7 +289,7 @@ CreatedFile ModelFileSystem::createTemporaryAt(int folder, const std::string& pr
 }
 
 FileResult ModelFileSystem::writeAt(int fd, std::span<const std::uint8_t> bytes, off_t offset) {
-    if (const int error = enter("writeAt")) {
+    if (const int error = enter(FileCall::Write)) {
         return {0, error};
     }
     Inode* inode = inodeOf(fd);
@@ -308,7 +308,7 @@ FileResult ModelFileSystem::writeAt(int fd, std::span<const std::uint8_t> bytes,
 }
 
 int ModelFileSystem::truncate(int fd, off_t length) {
-    if (const int error = enter("truncate")) {
+    if (const int error = enter(FileCall::Truncate)) {
         return error;
     }
     Inode* inode = inodeOf(fd);
@@ -320,7 +320,7 @@ int ModelFileSystem::truncate(int fd, off_t length) {
 }
 
 int ModelFileSystem::flushToDisk(int fd) {
-    if (const int error = enter("flushToDisk")) {
+    if (const int error = enter(FileCall::FlushToDisk)) {
         return error;
     }
     Inode* inode = inodeOf(fd);
@@ -332,7 +332,7 @@ int ModelFileSystem::flushToDisk(int fd) {
 }
 
 int ModelFileSystem::setOwner(int fd, uid_t owner, gid_t group) {
-    if (const int error = enter("setOwner")) {
+    if (const int error = enter(FileCall::SetOwner)) {
         return error;
     }
     Inode* inode = inodeOf(fd);
@@ -349,7 +349,7 @@ int ModelFileSystem::setOwner(int fd, uid_t owner, gid_t group) {
 }
 
 int ModelFileSystem::setPermissions(int fd, mode_t permissions) {
-    if (const int error = enter("setPermissions")) {
+    if (const int error = enter(FileCall::SetPermissions)) {
         return error;
     }
     Inode* inode = inodeOf(fd);
@@ -361,7 +361,7 @@ int ModelFileSystem::setPermissions(int fd, mode_t permissions) {
 }
 
 int ModelFileSystem::renameAt(int folder, const std::string& from, const std::string& to) {
-    if (const int error = enter("renameAt")) {
+    if (const int error = enter(FileCall::Rename)) {
         return error;
     }
     const std::optional<std::string> fromPath = pathIn(folder, from);
@@ -378,7 +378,7 @@ int ModelFileSystem::renameAt(int folder, const std::string& from, const std::st
 }
 
 int ModelFileSystem::removeAt(int folder, const std::string& name) {
-    if (const int error = enter("removeAt")) {
+    if (const int error = enter(FileCall::Remove)) {
         return error;
     }
     const std::optional<std::string> path = pathIn(folder, name);
@@ -393,7 +393,7 @@ int ModelFileSystem::removeAt(int folder, const std::string& name) {
 }
 
 int ModelFileSystem::flushFolder(int folder) {
-    if (const int error = enter("flushFolder")) {
+    if (const int error = enter(FileCall::FlushFolder)) {
         return error;
     }
     const auto found = folders_.find(folder);
@@ -419,7 +419,7 @@ int ModelFileSystem::flushFolder(int folder) {
 }
 
 int ModelFileSystem::flushFileSystem(int folder) {
-    if (const int error = enter("flushFileSystem")) {
+    if (const int error = enter(FileCall::FlushFileSystem)) {
         return error;
     }
     if (!folders_.contains(folder)) {
@@ -435,14 +435,14 @@ int ModelFileSystem::flushFileSystem(int folder) {
 }
 
 UpdatedFile ModelFileSystem::openForUpdateAt(int folder, const std::string& name) {
-    if (const int error = enter("openForUpdateAt")) {
+    if (const int error = enter(FileCall::OpenForUpdate)) {
         return {.error = error};
     }
     return openExisting(folder, name, true);
 }
 
 UpdatedFile ModelFileSystem::openForLockingAt(int folder, const std::string& name) {
-    if (const int error = enter("openForLockingAt")) {
+    if (const int error = enter(FileCall::OpenForLocking)) {
         return {.error = error};
     }
     return openExisting(folder, name, false);
@@ -466,7 +466,7 @@ UpdatedFile ModelFileSystem::openExisting(int folder, const std::string& name, b
 }
 
 int ModelFileSystem::tryLock(int fd) {
-    if (const int error = enter("tryLock")) {
+    if (const int error = enter(FileCall::TryLock)) {
         return error;
     }
     Inode* inode = inodeOf(fd);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/FileSystem.h"
+#include "tests/support/FileCall.h"
 
 namespace dmg::test {
 
@@ -48,12 +49,12 @@ class ModelFileSystem : public FileSystem {
     void refuseNewFiles() { refuseNewFiles_ = true; }
     // The next write moves only count bytes and reports that.
     void shortenNextWrite(std::size_t count) { shortWrite_ = count; }
-    // The next call of this kind fails with error ("renameAt", "writeAt", "flushToDisk", ...).
-    void failNext(const std::string& call, int error) { failures_[call] = error; }
+    // The next call of this kind fails with error.
+    void failNext(FileCall call, int error) { failures_[call] = error; }
     // Another program holds the lock of the file at path for the next attempts to take it.
     void holdLockElsewhere(const std::string& path, int attempts);
     // Runs change once, when the next call of this kind begins: another program's doing.
-    void beforeNext(const std::string& call, std::function<void()> change) {
+    void beforeNext(FileCall call, std::function<void()> change) {
         interventions_[call] = std::move(change);
     }
     // The process may hold at most this many descriptors; more fail with EMFILE.
@@ -111,7 +112,7 @@ class ModelFileSystem : public FileSystem {
     };
 
     // 0 to go on; otherwise the errno this call fails with.
-    int enter(const std::string& call);
+    int enter(FileCall call);
     void change(EntryChange entries);
     Inode* inodeOf(int fd);
     int newInode(mode_t permissions);
@@ -128,8 +129,8 @@ class ModelFileSystem : public FileSystem {
     std::vector<EntryChange> pending_;         // made since the folder was last flushed
     std::map<int, Descriptor> descriptors_;
     std::map<int, std::string> folders_;  // descriptors of folders
-    std::map<std::string, int> failures_;
-    std::map<std::string, std::function<void()>> interventions_;
+    std::map<FileCall, int> failures_;
+    std::map<FileCall, std::function<void()>> interventions_;
     std::optional<std::size_t> shortWrite_;
     std::optional<std::size_t> descriptorLimit_;
     std::size_t mostOpen_ = 0;

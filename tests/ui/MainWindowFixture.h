@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,13 +17,19 @@
 
 namespace dmg::test {
 
-// A main window created with a start folder of its own, which holds both caption files, and a
+// A main window created with a start folder of its own, which holds the caption files, and a
 // second folder for the damage files a test loads.
 class MainWindowFixture : public ::testing::Test {
   protected:
-    void createForm(std::string_view rowCaptions, std::string_view columnCaptions) {
-        startFolder.write("DM Row Headers.txt", rowCaptions);
-        startFolder.write("DM Column Headers.txt", columnCaptions);
+    // A caption file given no text is not there.
+    void createForm(std::optional<std::string_view> rowCaptions,
+                    std::optional<std::string_view> columnCaptions) {
+        if (rowCaptions) {
+            startFolder.write("DM Row Headers.txt", *rowCaptions);
+        }
+        if (columnCaptions) {
+            startFolder.write("DM Column Headers.txt", *columnCaptions);
+        }
         CurrentFolder current(qtPath(startFolder.path()));
         form = std::make_unique<ui::TForm1>(document, dialogs);
     }

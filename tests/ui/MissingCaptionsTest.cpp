@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "HandlerSnapshot.h"
-#include "text/AppDir.h"
+#include "captions/AppDir.h"
 
 namespace dmg::test {
 namespace {

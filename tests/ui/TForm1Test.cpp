@@ -9,11 +9,13 @@
 #include <QTest>
 #include <memory>
 
+#include "MainWindowFixture.h"
+#include "captions/AppDir.h"
 #include "data/DamageDocument.h"
 #include "tests/support/QtTestSupport.h"
+#include "tests/support/SampleImage.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestFiles.h"
-#include "text/AppDir.h"
 
 namespace dmg::test {
 namespace {
@@ -23,34 +25,6 @@ using dmg::Field;
 using ui::TForm1;
 
 constexpr std::uint32_t kSignallingNaN = 0x7F800001;
-
-QByteArray bytesOf(const dmg::DamageImage& image) {
-    return QByteArray(reinterpret_cast<const char*>(image.bytes.data()),
-                      static_cast<qsizetype>(image.bytes.size()));
-}
-
-void setScalables(dmg::DamageRecord record, std::uint8_t inUse) {
-    record.setByte(Field::inUse, inUse);
-    record.setSingle(Field::col13, 10.0f);
-    record.setSingle(Field::col14, 20.0f);
-    record.setByte(Field::col15, 5);
-    record.setSingle(Field::col16, 30.0f);
-    record.setByte(Field::col17, 6);
-    record.setSingle(Field::col18, 40.0f);
-    record.setSingle(Field::col19, 50.0f);
-}
-
-// Records 1 and 3 in use, record 2 marked 2 (not in use), all with the same values.
-dmg::DamageImage sampleImage() {
-    dmg::DamageImage image;
-    for (std::size_t i = 0; i < dmg::kHeaderSize; ++i) {
-        image.bytes[i] = static_cast<std::uint8_t>(i + 1);
-    }
-    setScalables(image.record(1), 1);
-    setScalables(image.record(2), 2);
-    setScalables(image.record(3), 1);
-    return image;
-}
 
 QString numberText(double value) {
     return QString::asprintf("%10.2f", value);
@@ -64,23 +38,17 @@ QString firstCaptionOf(const std::string& path) {
     return lines.size() > 1 ? lines[1].trimmed() : QString();
 }
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public MainWindowFixture {
   protected:
     // Creates the window from a current folder that holds the caption files asked for.
     void start(bool rowFile = true, bool columnFile = true) {
-        if (rowFile) {
-            startFolder.write("DM Row Headers.txt", "here\nHere R1\nHere R2\n");
-        }
-        if (columnFile) {
-            startFolder.write("DM Column Headers.txt", "here corner\nHere C1\n");
-        }
-        CurrentFolder current(qtPath(startFolder.path()));
-        form = std::make_unique<TForm1>(document, dialogs);
+        createForm(
+            rowFile ? std::optional<std::string_view>("here\nHere R1\nHere R2\n") : std::nullopt,
+            columnFile ? std::optional<std::string_view>("here corner\nHere C1\n") : std::nullopt);
     }
 
     QString writeDamageFile(const dmg::DamageImage& image, const QString& name = "00damage.dat") {
-        files.write(name.toStdString(), image.bytes);
-        return qtPath(files.path(name.toStdString()));
+        return writeFile(name.toStdString(), image.bytes);
     }
 
     void load(const QString& path) {
@@ -97,12 +65,6 @@ class MainWindowTest : public ::testing::Test {
     }
 
     QString label() const { return form->percind->text(); }
-
-    dmg::test::TempFolder startFolder;
-    dmg::test::TempFolder files;
-    ScriptedDialogs dialogs;
-    dmg::DamageDocument document;
-    std::unique_ptr<TForm1> form;
 };
 
 struct StartCase {
@@ -321,7 +283,7 @@ TEST_F(MainWindowTest, SaveThenResetReturnsToTheLoadedNotTheSavedState) {
 
     QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
 
-    EXPECT_EQ(QByteArray::fromStdString(files.readText("01damage.dat")), bytesOf(scaled));
+    EXPECT_EQ(files.read("01damage.dat"), bytesOf(scaled));
     EXPECT_NE(scaled, sampleImage());
     EXPECT_EQ(document.working(), sampleImage());
     EXPECT_EQ(form->windowTitle(), "Dmg editor / viewer " + loadedPath);
