@@ -73,7 +73,10 @@ TEST_P(WaitForALock, WithoutALimitItWaitsUntilTheLockIsGoneAndSaysSoOnce) {
     HeldLock held(dir.path("out.dat"));
     StartedTool tool(WithWait(GetParam().args(dir), std::nullopt));
     EXPECT_TRUE(StillRunningAfterAMoment(tool));
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    // Let go once the tool has said that it waits, however slowly a busy machine starts it.
+    for (int tries = 0; tries < 300 && tool.errSoFar().empty(); ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     held.release();
     const ToolResult result = tool.wait();
     EXPECT_EQ(result.status, 0);

@@ -67,6 +67,8 @@ class StartedTool {
     ~StartedTool();
 
     pid_t pid() const { return pid_; }
+    // What the tool has written to its standard error so far.
+    std::string errSoFar() const { return streams_.readText("err"); }
     ToolResult wait();
 
   private:
