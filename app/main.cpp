@@ -13,6 +13,7 @@
 #include "data/DamageDocument.h"
 #include "data/OutOfMemory.h"
 #include "data/TemporaryFiles.h"
+#include "exchange/ValueText.h"
 #include "ui/QtUserDialogs.h"
 
 using dmg::app::CommandLine;
@@ -64,9 +65,14 @@ int main(int argc, char** argv) {
         case CommandLine::Action::PrintVersion:
             std::fputs(line.text.toLocal8Bit().constData(), stdout);
             return 0;
-        case CommandLine::Action::Refuse:
-            std::fputs(refusalMessage(line).toLocal8Bit().constData(), stderr);
+        case CommandLine::Action::Refuse: {
+            // The refused word is the user's: shown so that no byte of it can steer the terminal.
+            CommandLine shown = line;
+            shown.text = QString::fromStdString(dmg::exchange::printableText(
+                line.text.toStdString(), dmg::exchange::terminalCharset()));
+            std::fputs(refusalMessage(shown).toLocal8Bit().constData(), stderr);
             return 2;
+        }
         case CommandLine::Action::Run:
             break;
     }

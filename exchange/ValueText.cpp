@@ -1,5 +1,8 @@
 #include "ValueText.h"
 
+#include <langinfo.h>
+#include <locale.h>
+
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -183,6 +186,16 @@ int parseWholeNumber(std::string_view text, int lowest, int highest) {
                          std::to_string(highest));
     }
     return static_cast<int>(value);
+}
+
+Charset terminalCharset() {
+    const locale_t user = newlocale(LC_CTYPE_MASK, "", locale_t{});
+    if (user == locale_t{}) {
+        return Charset::Ascii;
+    }
+    const bool utf8 = std::string_view(nl_langinfo_l(CODESET, user)) == "UTF-8";
+    freelocale(user);
+    return utf8 ? Charset::Utf8 : Charset::Ascii;
 }
 
 }  // namespace dmg::exchange

@@ -29,6 +29,10 @@ std::uint32_t parseSingleText(std::string_view text);
 // those of UTF-8.
 enum class Charset { Ascii, Utf8 };
 
+// The characters the user's terminal shows, from the locale the environment names; the
+// program's own locale stays "C", so that no number text depends on it.
+Charset terminalCharset();
+
 // The text as it may reach a terminal: every byte that could steer it or break the line is shown
 // as \xNN, so that a file name or a cell cannot set a title, move the cursor, reverse the line's
 // direction or end a message early. Those are the C0 controls (NUL among them), DEL and, beyond

@@ -96,7 +96,21 @@ INSTANTIATE_TEST_SUITE_P(
         ProcessCase{
             "ValueForAFlag", {"--help=all"}, {}, 2, usage("unexpected value after '--help'")},
         ProcessCase{
-            "TwoFiles", {"a.dat", "b.dat"}, {}, 2, usage("only one FILE can be loaded, 2 given")}),
+            "TwoFiles", {"a.dat", "b.dat"}, {}, 2, usage("only one FILE can be loaded, 2 given")},
+        // The refused word reaches the terminal with nothing in it that could set the window's
+        // title or turn the line around.
+        ProcessCase{"ControlCharactersInAnOption",
+                    {QString::fromUtf8("--\x1b]0;x\x07")},
+                    {"LC_ALL=C.UTF-8"},
+                    2,
+                    usage("unknown option '\\x1b]0;x\\x07'")},
+        ProcessCase{"C1AndBidiControlsInAnOption",
+                    {QString::fromUtf8("--a\xc2\x9d"
+                                       "b\xe2\x80\xae"
+                                       "c")},
+                    {"LC_ALL=C.UTF-8"},
+                    2,
+                    usage("unknown option 'a\\xc2\\x9db\\xe2\\x80\\xaec'")}),
     [](const ::testing::TestParamInfo<ProcessCase>& info) { return info.param.name; });
 
 const QString kNoDisplay = QStringLiteral("dmgedit: cannot open a display: ");
