@@ -46,17 +46,17 @@ void closeCompletionPopup(QFileDialog& dialog) {
 // file's folder with its name selected, so that Return takes it again and typing replaces it;
 // each time anew, since the dialog stays where the user left it, and a bare name typed there
 // must name a file where the user sees it.
-void startIn(QFileDialog& dialog, const QString& fileInUse, const QString& startFolder) {
+void startIn(QFileDialog& dialog, const QString& fileLoadedOrSaved, const QString& startFolder) {
     auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    if (fileInUse.isEmpty()) {
+    if (fileLoadedOrSaved.isEmpty()) {
         dialog.setDirectory(startFolder);
         if (name != nullptr) {
             name->clear();
         }
         return;
     }
-    dialog.setDirectory(QFileInfo(fileInUse).absolutePath());
-    dialog.selectFile(fileInUse);
+    dialog.setDirectory(QFileInfo(fileLoadedOrSaved).absolutePath());
+    dialog.selectFile(fileLoadedOrSaved);
     if (name != nullptr) {
         name->selectAll();
     }
@@ -83,13 +83,13 @@ std::unique_ptr<QFileDialog> makeHitBoxDialog(QFileDialog::AcceptMode mode) {
 
 // Before any hit-box file, a hit-box dialog shows the damage file's folder without a name: the
 // damage file's own name is no name for a hit-box file.
-void startHitBoxDialogIn(QFileDialog& dialog, const QString& hitBoxFile, const QString& fileInUse,
-                         const QString& startFolder) {
-    if (!hitBoxFile.isEmpty() || fileInUse.isEmpty()) {
+void startHitBoxDialogIn(QFileDialog& dialog, const QString& hitBoxFile,
+                         const QString& fileLoadedOrSaved, const QString& startFolder) {
+    if (!hitBoxFile.isEmpty() || fileLoadedOrSaved.isEmpty()) {
         startIn(dialog, hitBoxFile, startFolder);
         return;
     }
-    startIn(dialog, QString(), QFileInfo(fileInUse).absolutePath());
+    startIn(dialog, QString(), QFileInfo(fileLoadedOrSaved).absolutePath());
 }
 
 std::optional<QString> chosenPath(QFileDialog& dialog, QWidget* mainWindow) {
@@ -157,17 +157,17 @@ QFileDialog& QtUserDialogs::saveHitBoxes() {
 }
 
 std::optional<QString> QtUserDialogs::openPath() {
-    startIn(opendmg(), fileInUse_, startFolder_);
+    startIn(opendmg(), fileLoadedOrSaved_, startFolder_);
     return chosenPath(opendmg(), mainWindow_);
 }
 
 std::optional<QString> QtUserDialogs::savePath() {
-    startIn(Savedmg(), fileInUse_, startFolder_);
+    startIn(Savedmg(), fileLoadedOrSaved_, startFolder_);
     return chosenPath(Savedmg(), mainWindow_);
 }
 
 std::optional<QString> QtUserDialogs::openHitBoxPath() {
-    startHitBoxDialogIn(openHitBoxes(), hitBoxFile_, fileInUse_, startFolder_);
+    startHitBoxDialogIn(openHitBoxes(), hitBoxFile_, fileLoadedOrSaved_, startFolder_);
     std::optional<QString> chosen = chosenPath(openHitBoxes(), mainWindow_);
     if (chosen) {
         hitBoxFile_ = *chosen;
@@ -176,7 +176,7 @@ std::optional<QString> QtUserDialogs::openHitBoxPath() {
 }
 
 std::optional<QString> QtUserDialogs::saveHitBoxPath() {
-    startHitBoxDialogIn(saveHitBoxes(), hitBoxFile_, fileInUse_, startFolder_);
+    startHitBoxDialogIn(saveHitBoxes(), hitBoxFile_, fileLoadedOrSaved_, startFolder_);
     std::optional<QString> chosen = chosenPath(saveHitBoxes(), mainWindow_);
     if (chosen) {
         hitBoxFile_ = *chosen;
@@ -184,8 +184,8 @@ std::optional<QString> QtUserDialogs::saveHitBoxPath() {
     return chosen;
 }
 
-void QtUserDialogs::fileInUse(const QString& path) {
-    fileInUse_ = path;
+void QtUserDialogs::fileLoadedOrSaved(const QString& path) {
+    fileLoadedOrSaved_ = path;
 }
 
 void QtUserDialogs::setMainWindow(QWidget* mainWindow) {

@@ -32,7 +32,7 @@ class QtUserDialogs : public widgets::UserDialogs {
     std::optional<QString> savePath() override;
     std::optional<QString> openHitBoxPath() override;
     std::optional<QString> saveHitBoxPath() override;
-    void fileInUse(const QString& path) override;
+    void fileLoadedOrSaved(const QString& path) override;
     void message(const QString& text) override;
     void errorBox(const QString& text) override;
     bool waitWhileInUse(const QString& fileName, const std::function<bool()>& stillInUse) override;
@@ -59,7 +59,7 @@ class QtUserDialogs : public widgets::UserDialogs {
     QString title_;
     QString startFolder_;
     // The file last loaded or saved, offered by both dialogs; empty before the first.
-    QString fileInUse_;
+    QString fileLoadedOrSaved_;
     // The hit-box file last chosen in either hit-box dialog; empty before the first.
     QString hitBoxFile_;
     std::unique_ptr<OneBoxPerAction> actions_;

@@ -189,7 +189,7 @@ void TForm1::loadChosenFile(const QString& fileName) {
         return;
     }
     setWindowTitle(QString::fromLatin1(kCaption) + " " + fileName);
-    dialogs_.fileInUse(fileName);
+    dialogs_.fileLoadedOrSaved(fileName);
     fileLoaded_ = true;
     importBoxes->setEnabled(true);
     exportBoxes->setEnabled(true);
@@ -260,7 +260,7 @@ void TForm1::savedatClick() {
         return;  // the file stays as it is
     }
     editor_.document().SaveImage(path);
-    dialogs_.fileInUse(*fileName);
+    dialogs_.fileLoadedOrSaved(*fileName);
     dialogs_.message(*fileName + " saved...");
 }
 

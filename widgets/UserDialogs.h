@@ -23,7 +23,7 @@ class UserDialogs {
     virtual std::optional<QString> openHitBoxPath() = 0;
     virtual std::optional<QString> saveHitBoxPath() = 0;
     // The file just loaded or saved, a full path: both file dialogs start beside it from now on.
-    virtual void fileInUse(const QString& path) = 0;
+    virtual void fileLoadedOrSaved(const QString& path) = 0;
     // The plain message box: no icon, one OK button, centred, modal; text is plain text.
     virtual void message(const QString& text) = 0;
     // The standard error box: stop icon, one OK button. text is shown as given, as plain text.

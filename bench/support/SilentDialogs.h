@@ -16,7 +16,7 @@ class SilentDialogs : public widgets::UserDialogs {
     std::optional<QString> savePath() override { return std::nullopt; }
     std::optional<QString> openHitBoxPath() override { return std::nullopt; }
     std::optional<QString> saveHitBoxPath() override { return std::nullopt; }
-    void fileInUse(const QString&) override {}
+    void fileLoadedOrSaved(const QString&) override {}
     void message(const QString&) override {}
     void errorBox(const QString& text) override { lastError = text; }
     bool waitWhileInUse(const QString&, const std::function<bool()>&) override { return false; }

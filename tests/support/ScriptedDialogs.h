@@ -33,7 +33,7 @@ class ScriptedDialogs : public widgets::UserDialogs {
     QStringList messages;
     QStringList errors;
     // Every file the windows reported as loaded or saved, in order.
-    QStringList filesInUse;
+    QStringList filesLoadedOrSaved;
 
     std::optional<QString> openPath() override {
         if (onOpen) {
@@ -48,7 +48,7 @@ class ScriptedDialogs : public widgets::UserDialogs {
     std::optional<QString> saveHitBoxPath() override {
         return next(hitBoxSavePaths, "hit-box save");
     }
-    void fileInUse(const QString& path) override { filesInUse << path; }
+    void fileLoadedOrSaved(const QString& path) override { filesLoadedOrSaved << path; }
     void message(const QString& text) override { messages << text; }
     void errorBox(const QString& text) override {
         if (onError) {

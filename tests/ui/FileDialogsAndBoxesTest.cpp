@@ -147,9 +147,9 @@ TEST_P(FileDialogTest, BeforeAnyFileItStartsInTheStartFolderWithNoName) {
     EXPECT_EQ(shown.name, "");
 }
 
-TEST_P(FileDialogTest, AFileInUseTakesBothDialogsToItsFolderWithItsNameSelected) {
+TEST_P(FileDialogTest, AFileLoadedOrSavedTakesBothDialogsToItsFolderWithItsNameSelected) {
     elsewhere.write("1Fdamage.dat", std::string(2110, '\0'));
-    dialogs.fileInUse(qtPath(elsewhere.path("1Fdamage.dat")));
+    dialogs.fileLoadedOrSaved(qtPath(elsewhere.path("1Fdamage.dat")));
     for (auto run : {&QtUserDialogs::openPath, &QtUserDialogs::savePath}) {
         Shown shown;
         whenOpen<QFileDialog>([this, &shown](QFileDialog& dialog) {
@@ -168,12 +168,12 @@ TEST_P(FileDialogTest, AFileInUseTakesBothDialogsToItsFolderWithItsNameSelected)
     EXPECT_EQ(lookAndType(shown, "2Adamage.dat"), qtPath(elsewhere.path("2Adamage.dat")));
 }
 
-TEST_P(FileDialogTest, TheNextRunShowsTheFileInUseSelectedSoTypingReplacesIt) {
+TEST_P(FileDialogTest, TheNextRunShowsTheFileLoadedOrSavedSelectedSoTypingReplacesIt) {
     folder.write("00damage.dat", std::string(2110, '\0'));
     const QString first = qtPath(folder.path("00damage.dat"));
     ASSERT_EQ(typeAndReturn(first), first);
     // As the main window does once the file has been loaded or saved.
-    dialogs.fileInUse(first);
+    dialogs.fileLoadedOrSaved(first);
 
     QString shownName;
     QString selectedName;

@@ -126,7 +126,7 @@ TEST(QtUserDialogsTest, HitBoxDialogsStartBesideTheDamageFileThenBesideTheLastHi
     EXPECT_EQ(seen, (DialogStart{QDir(qtPath(start.path())).absolutePath(), ""}));
 
     // The damage file's folder, but not its name: that is no name for a hit-box file.
-    dialogs.fileInUse(qtPath(damage.path("00damage.dat")));
+    dialogs.fileLoadedOrSaved(qtPath(damage.path("00damage.dat")));
     whenOpen<QFileDialog>([&](QFileDialog& dialog) {
         seen = startOf(dialog);
         dialog.selectFile(chosen);

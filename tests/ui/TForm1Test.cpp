@@ -157,7 +157,7 @@ TEST_F(MainWindowTest, AMissingFileIsReportedWithItsFullPath) {
     EXPECT_EQ(dialogs.messages, QStringList{path + " does not exist.."});
     EXPECT_EQ(form->windowTitle(), "Dmg editor / viewer");
     EXPECT_EQ(form->dmgdat->cell(1, 1), "");
-    EXPECT_EQ(dialogs.filesInUse, QStringList{}) << "the file dialogs stay where they were";
+    EXPECT_EQ(dialogs.filesLoadedOrSaved, QStringList{}) << "the file dialogs stay where they were";
 }
 
 TEST_F(MainWindowTest, LoadFillsTheGridKeepsTheImageAndNamesTheFile) {
@@ -170,7 +170,7 @@ TEST_F(MainWindowTest, LoadFillsTheGridKeepsTheImageAndNamesTheFile) {
     EXPECT_EQ(form->dmgdat->cell(13, 2), numberText(10));
     EXPECT_EQ(form->dmgdat->cell(1, 2), "   2");
     EXPECT_EQ(form->windowTitle(), "Dmg editor / viewer " + path);
-    EXPECT_EQ(dialogs.filesInUse, QStringList{path}) << "the file dialogs start beside it";
+    EXPECT_EQ(dialogs.filesLoadedOrSaved, QStringList{path}) << "the file dialogs start beside it";
 }
 
 TEST_F(MainWindowTest, ASignallingNaNEndsTheLoadBeforeTheImageIsKept) {
@@ -184,7 +184,7 @@ TEST_F(MainWindowTest, ASignallingNaNEndsTheLoadBeforeTheImageIsKept) {
     EXPECT_EQ(document.working(), broken);
     EXPECT_EQ(document.loaded(), sampleImage());
     EXPECT_EQ(form->windowTitle(), "Dmg editor / viewer " + qtPath(files.path("00damage.dat")));
-    EXPECT_EQ(dialogs.filesInUse, QStringList{qtPath(files.path("00damage.dat"))});
+    EXPECT_EQ(dialogs.filesLoadedOrSaved, QStringList{qtPath(files.path("00damage.dat"))});
 }
 
 TEST_F(MainWindowTest, ChangeScalesTheFourColumnsOfRecordsInUse) {
@@ -267,7 +267,7 @@ TEST_F(MainWindowTest, SaveBeforeAnyLoadWritesZeroBytes) {
     QTest::mouseClick(form->savedat, Qt::LeftButton);
     EXPECT_EQ(QByteArray::fromStdString(files.readText("00damage.dat")), QByteArray(2110, '\0'));
     EXPECT_EQ(dialogs.messages, QStringList{path + " saved..."});
-    EXPECT_EQ(dialogs.filesInUse, QStringList{path});
+    EXPECT_EQ(dialogs.filesLoadedOrSaved, QStringList{path});
 }
 
 TEST_F(MainWindowTest, SaveThenResetReturnsToTheLoadedNotTheSavedState) {
@@ -295,7 +295,7 @@ TEST_F(MainWindowTest, ACancelledSaveWritesNothing) {
     QTest::mouseClick(form->savedat, Qt::LeftButton);
     EXPECT_EQ(dialogs.messages, QStringList{"Save cancelled..."});
     EXPECT_TRUE(files.entries().empty());
-    EXPECT_EQ(dialogs.filesInUse, QStringList{});
+    EXPECT_EQ(dialogs.filesLoadedOrSaved, QStringList{});
 }
 
 TEST_F(MainWindowTest, HitBoxesRunsTheViewerHook) {
