@@ -1,5 +1,7 @@
 #include "FileReading.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 
 #include "Error.h"
@@ -58,6 +60,28 @@ void readImageFile(FileSystem& files, const std::string& path, ImageBytes& bytes
     if (const int error = file.close(); error != 0) {
         failReading(error);
     }
+}
+
+std::string readFileStart(FileSystem& files, const std::string& path, std::size_t count) {
+    const FileResult opened = files.openForReading(path);
+    if (opened.error != 0) {
+        failReading(opened.error);
+    }
+    OpenFile file(files, static_cast<int>(opened.value));
+    std::string bytes;
+    std::array<std::uint8_t, 64 * 1024> chunk;
+    while (bytes.size() < count) {
+        const std::size_t wanted = std::min(chunk.size(), count - bytes.size());
+        const std::size_t got = readAllOrThrow(files, file.fd(), std::span(chunk.data(), wanted));
+        bytes.append(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
+        if (got < wanted) {
+            break;
+        }
+    }
+    if (const int error = file.close(); error != 0) {
+        failReading(error);
+    }
+    return bytes;
 }
 
 }  // namespace dmg

@@ -63,4 +63,10 @@ void readImageFile(FileSystem& files, const std::string& path, ImageBytes& bytes
 // The same from a descriptor open at the file's start, which stays open.
 void readImageFrom(FileSystem& files, int fd, ImageBytes& bytes);
 
+// At most count bytes from the start of the file, read chunk by chunk, so that memory follows
+// the file's size rather than count: a reader that asks for its limit and one byte more tells a
+// file of the limit from a longer one. A failed open, read or close throws dmg::Error with the
+// user's text for reading.
+std::string readFileStart(FileSystem& files, const std::string& path, std::size_t count);
+
 }  // namespace dmg

@@ -1,12 +1,9 @@
 #include "HitBoxFiles.h"
 
-#include <algorithm>
-#include <array>
 #include <cstdint>
 #include <optional>
 
 #include "data/Error.h"
-#include "data/FileError.h"
 #include "data/FileReading.h"
 #include "data/FileSystem.h"
 #include "data/PathParts.h"
@@ -18,41 +15,19 @@ namespace dmg::ui {
 
 namespace {
 
-// A file is read in chunks of this size; the first one tells whether it may be a glTF file.
+// The first chunk of a file tells whether it may be a glTF file.
 constexpr std::size_t kFirstChunk = 64 * 1024;
-
-[[noreturn]] void throwReadError(const std::string& path, int error) {
-    throw Error(path + ": " + fileErrorMessage(error, FileAccess::Reading));
-}
 
 // At most count bytes from the start of path.
 std::string readStart(FileSystem& files, const std::string& path, std::size_t count) {
     if (!files.isExistingFile(path)) {
         throw Error(path + " does not exist");
     }
-    const FileResult opened = files.openForReading(path);
-    if (opened.error != 0) {
-        throwReadError(path, opened.error);
+    try {
+        return readFileStart(files, path, count);
+    } catch (const Error& fault) {
+        throw Error(path + ": " + fault.what());
     }
-    OpenFile file(files, static_cast<int>(opened.value));
-    // Chunk by chunk, so that memory follows the file's size rather than count.
-    std::string bytes;
-    std::array<std::uint8_t, kFirstChunk> chunk;
-    while (bytes.size() < count) {
-        const std::size_t wanted = std::min(chunk.size(), count - bytes.size());
-        const ReadOutcome read = readUpTo(files, file.fd(), std::span(chunk.data(), wanted));
-        if (read.error != 0) {
-            throwReadError(path, read.error);
-        }
-        bytes.append(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(read.count));
-        if (read.count < wanted) {
-            break;
-        }
-    }
-    if (const int error = file.close(); error != 0) {
-        throwReadError(path, error);
-    }
-    return bytes;
 }
 
 }  // namespace
