@@ -17,6 +17,8 @@ packages=(
     # numpy for its glTF add-on.
     blender python3-numpy
     strace
+    # File systems that keep no owner or mode, mounted through FUSE by a test of the save.
+    fusefat dosfstools bindfs
 )
 # Node.js and npm come with the machine; the glTF validator's test installs its npm package
 # into the build tree and is skipped where npm is missing.
