@@ -29,7 +29,7 @@ DamageImage loadDamageFileToUpdate(const UpdateLock& lock, const std::string& pa
     }
     FileSystem& files = posixFileSystem();
     const FileStatus status = files.statusOf(lock.fd());
-    if (status.error == 0 && status.size > static_cast<off_t>(kImageSize)) {
+    if (status.error == 0 && status.size != static_cast<off_t>(kImageSize)) {
         throw Error(std::to_string(status.size) + " bytes long, not the " +
                     std::to_string(kImageSize) + " of a damage file; left as it is");
     }

@@ -19,9 +19,9 @@ DamageImage loadDamageFile(const std::string& path);
 std::unique_ptr<UpdateLock> lockDamageFile(const std::string& path, const LockWait& wait);
 
 // Reads the file that the command holds locked and will write back after changing it, through
-// the lock, so that the bytes read are those of the very file the save replaces. One longer
-// than 2110 bytes is refused with its length and left as it is, since the save would cut it to
-// 2110 bytes (a shorter one fails to load). Its error texts do not name the file (namingFile).
+// the lock, so that the bytes read are those of the very file the save replaces. One of another
+// length than 2110 bytes is refused with its length and left as it is: a longer one the save
+// would cut to 2110 bytes. Its error texts do not name the file (namingFile).
 DamageImage loadDamageFileToUpdate(const UpdateLock& lock, const std::string& path);
 
 // Writes the image with the safe save (Save.h), waiting for another program's lock as wait says:

@@ -115,7 +115,8 @@ TEST(ScaleCommand, AFailingFileStaysByteIdenticalWhileTheOthersGoOn) {
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "dmgtool: " + overflow + ": Floating point overflow\n" +
-                              "dmgtool: " + shortFile + ": Read beyond end of file\n" +
+                              "dmgtool: " + shortFile +
+                              ": 2109 bytes long, not the 2110 of a damage file; left as it is\n" +
                               "dmgtool: " + snan + ": Invalid floating point operation\n" +
                               "dmgtool: " + missing + " does not exist\n");
     const Bytes scaled = bytesOf(ScaledByDocument(image, 1, 30, 13, 16, 400));

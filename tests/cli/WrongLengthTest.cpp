@@ -1,5 +1,6 @@
-// A command that writes back a file it read refuses one longer than a damage file, which the save
-// would cut to 2110 bytes; commands that only read it take its first 2110 bytes as the editor does.
+// A command that writes back a file it read refuses one of another length than a damage file:
+// a longer one the save would cut to 2110 bytes. Commands that only read a longer file take its
+// first 2110 bytes as the editor does.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,7 +80,10 @@ TEST_P(WrongLength, AnImportOverItsBaseRefusesIt) {
     expectUntouched();
 }
 
-TEST_P(WrongLength, CommandsThatOnlyReadItTakeItsFirst2110Bytes) {
+// Only a file that holds a whole damage image can be read by the others.
+class LongFile : public WrongLength {};
+
+TEST_P(LongFile, CommandsThatOnlyReadItTakeItsFirst2110Bytes) {
     const ToolResult cells = RunTool({"cells", dir.path("long.dat")});
     EXPECT_EQ(cells.status, 0) << cells.err;
     EXPECT_EQ(cells.out, RunTool({"cells", dir.path("good.dat")}).out);
@@ -90,13 +94,18 @@ TEST_P(WrongLength, CommandsThatOnlyReadItTakeItsFirst2110Bytes) {
     expectUntouched();
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, WrongLength,
-                         testing::Values(LengthCase{"OneByteMore", 2111},
-                                         LengthCase{"OneMebibyte", 1 << 20},
-                                         LengthCase{"SparseTebibyte", off_t{1} << 40}),
-                         [](const testing::TestParamInfo<LengthCase>& info) {
-                             return info.param.name;
-                         });
+const auto kLongLengths =
+    testing::Values(LengthCase{"OneByteMore", 2111}, LengthCase{"OneMebibyte", 1 << 20},
+                    LengthCase{"SparseTebibyte", off_t{1} << 40});
+const auto kShortLengths = testing::Values(LengthCase{"OneByteLess", 2109}, LengthCase{"Empty", 0});
+
+std::string caseName(const testing::TestParamInfo<LengthCase>& info) {
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Long, WrongLength, kLongLengths, caseName);
+INSTANTIATE_TEST_SUITE_P(Short, WrongLength, kShortLengths, caseName);
+INSTANTIATE_TEST_SUITE_P(Long, LongFile, kLongLengths, caseName);
 
 }  // namespace
 }  // namespace dmg::test
