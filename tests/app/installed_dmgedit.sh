@@ -1,12 +1,12 @@
 #!/bin/sh
-# Installs the editor into a temporary prefix and starts it through its launcher in a virtual X
+# Installs the editor under a temporary root and starts it through its launcher in a virtual X
 # server, as a user would from a terminal in a folder of their own that holds no caption files:
 #   dmgedit FILE     FILE relative to that folder: the main window is titled with FILE's
 #                    absolute path and no box appears;
 #   dmgedit MISSING  the load command's plain message box appears, the same pixels as the box
 #                    the editor's dialogs show for "MISSING does not exist..";
 #   dmgedit          the grid shows the user's own row captions from $XDG_CONFIG_HOME/dmgedit
-#                    where they are, else the installed ones from the prefix's etc/dmgedit, read
+#                    where they are, else the installed ones from etc/dmgedit, read
 #                    at start-up and again on the load command;
 #   the file dialogs start in that folder before any file, and in the last file's after one: a
 #                    bare name typed into either names a file there.
@@ -24,9 +24,9 @@ skip=77
 
 . "$(dirname "$0")/virtual_display.sh"
 
-prefix=$work/prefix
-"$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
-    fail "cmake --install: $(cat "$work/install.log")"
+. "$(dirname "$0")/../support/install_build.sh"
+installBuild "$cmake" "$build" "$work/root" 2>"$work/install.err" ||
+    fail "cmake --install: $(cat "$work/install.err")"
 [ -x "$prefix/bin/dmgedit" ] || fail "no launcher $prefix/bin/dmgedit"
 
 mkdir -p "$work/home/my planes"
@@ -112,7 +112,7 @@ echo "PASS: \"$here/missing.dat does not exist..\" in a box captioned with the t
 # own; the installed column captions stay as they are.
 XDG_CONFIG_HOME=$work/config
 export XDG_CONFIG_HOME
-system_rows="$prefix/etc/dmgedit/DM Row Headers.txt"
+system_rows="$system_captions/DM Row Headers.txt"
 user_rows="$XDG_CONFIG_HOME/dmgedit/DM Row Headers.txt"
 [ -f "$system_rows" ] || fail "no installed caption file $system_rows"
 mkdir -p "$XDG_CONFIG_HOME/dmgedit"

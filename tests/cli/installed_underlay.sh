@@ -1,5 +1,5 @@
 #!/bin/sh
-# Installs into a temporary prefix and draws the demo file over a mesh with the installed
+# Installs under a temporary root and draws the demo file over a mesh with the installed
 # dmgtool, which finds the mesh reader in the installed editor's folder; without the reader
 # there, the same command names what is missing and writes no picture.
 # Usage: installed_underlay.sh <cmake> <build folder> <demo damage file> <editor folder under
@@ -18,9 +18,9 @@ fail() {
     exit 1
 }
 
-prefix=$work/prefix
-"$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
-    fail "cmake --install: $(cat "$work/install.log")"
+. "$(dirname "$0")/../support/install_build.sh"
+installBuild "$cmake" "$build" "$work/root" 2>"$work/install.err" ||
+    fail "cmake --install: $(cat "$work/install.err")"
 printf 'v -3 0 3\nv 3 0 3\nv 0 0 -6\nf 1 2 3\n' >"$work/wing.obj"
 
 "$prefix/bin/dmgtool" render "$demo" --underlay "$work/wing.obj" -o "$work/over.png" \
