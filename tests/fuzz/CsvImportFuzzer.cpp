@@ -20,6 +20,7 @@
 #include "exchange/CsvImport.h"
 #include "exchange/CsvTable.h"
 #include "exchange/DumpFormat.h"
+#include "exchange/GltfImport.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "tests/properties/RandomImages.h"
 #include "tests/support/TempFolder.h"
@@ -172,6 +173,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (imported) {
         checkImported(*imported, text);
     }
-    checkCommand(folder, text, imported);
+    // The command knows a glTF scene by its content and reads such a text as one: the glTF
+    // fuzzer checks that road.
+    if (!exchange::looksLikeGltf(text)) {
+        checkCommand(folder, text, imported);
+    }
     return 0;
 }
