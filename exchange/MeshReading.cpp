@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 #include <span>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -107,9 +108,37 @@ std::vector<std::string> readerArguments(const std::string& program, const std::
             path};
 }
 
+// The reader's environment: the caller's, with glibc's malloc asked to back the heap with huge
+// pages where the system offers them. Most of a large mesh's import is spent faulting in the
+// fresh process's heap page by page; with huge pages it takes about half the time.
+class ReaderEnvironment {
+  public:
+    ReaderEnvironment() {
+        std::string tunables = "GLIBC_TUNABLES=glibc.malloc.hugetlb=1";
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            const std::string_view variable(*entry);
+            if (variable.starts_with("GLIBC_TUNABLES=")) {
+                tunables = std::string(variable) + ":glibc.malloc.hugetlb=1";
+            } else {
+                pointers_.push_back(*entry);
+            }
+        }
+        tunables_ = std::move(tunables);
+        pointers_.push_back(tunables_.data());
+        pointers_.push_back(nullptr);
+    }
+
+    char* const* get() const { return pointers_.data(); }
+
+  private:
+    std::string tunables_;
+    std::vector<char*> pointers_;
+};
+
 // Only async-signal-safe calls between fork and exec: the parent may have other threads.
-[[noreturn]] void becomeReader(char* const* argv, const MeshReaderLimits& limits, int frameFd,
-                               int messageFd, int startFd) {
+[[noreturn]] void becomeReader(char* const* argv, char* const* environment,
+                               const MeshReaderLimits& limits, int frameFd, int messageFd,
+                               int startFd) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // a reader whose parent is gone stops too
     const rlimit addressSpace{limits.addressSpaceBytes, limits.addressSpaceBytes};
     const auto cpu = static_cast<rlim_t>(limits.cpuSeconds);
@@ -136,7 +165,7 @@ std::vector<std::string> readerArguments(const std::string& program, const std::
     for (const int fd : {0, 1, 2}) {
         ::fcntl(fd, F_SETFD, 0);
     }
-    ::execve(argv[0], argv, environ);
+    ::execve(argv[0], argv, environment);
     const int error = errno;
     [[maybe_unused]] const ssize_t written = ::write(startFd, &error, sizeof error);
     ::_exit(127);
@@ -167,6 +196,7 @@ class ReaderProcess {
             argv.push_back(const_cast<char*>(argument.c_str()));
         }
         argv.push_back(nullptr);
+        const ReaderEnvironment environment;
         Pipe frame = makePipe();
         // A pipe of the largest size a user may ask for: a large mesh then passes in a few dozen
         // hand-overs between the processes rather than hundreds. The default size still works.
@@ -178,8 +208,8 @@ class ReaderProcess {
             throw Error(std::string("the mesh reader cannot be started: ") + std::strerror(errno));
         }
         if (pid_ == 0) {
-            becomeReader(argv.data(), limits, frame.writeEnd.get(), message.writeEnd.get(),
-                         start.writeEnd.get());
+            becomeReader(argv.data(), environment.get(), limits, frame.writeEnd.get(),
+                         message.writeEnd.get(), start.writeEnd.get());
         }
         frame_ = std::move(frame.readEnd);
         message_ = std::move(message.readEnd);
