@@ -33,11 +33,7 @@ std::string readStart(FileSystem& files, const std::string& path, std::size_t co
 }  // namespace
 
 std::string readHitBoxFile(FileSystem& files, const std::string& path) {
-    std::string bytes = readStart(files, path, exchange::kGltfSizeLimit + 1);
-    if (bytes.size() > exchange::kGltfSizeLimit) {
-        throw Error(path + " is larger than 64 MiB, more than any hit-box file");
-    }
-    return bytes;
+    return readStart(files, path, exchange::kGltfSizeLimit + 1);
 }
 
 bool isHitBoxScene(std::string_view bytes) {
@@ -47,20 +43,26 @@ bool isHitBoxScene(std::string_view bytes) {
     return bytes.starts_with("glTF") || bytes.find("\"asset\"") != std::string_view::npos;
 }
 
-bool holdsHitBoxScene(FileSystem& files, const std::string& path) {
+std::optional<std::string> readDroppedHitBoxScene(FileSystem& files, const std::string& path) {
     try {
-        // Only a file that starts as a glTF file can be one: no other is read to its end.
         if (!exchange::looksLikeGltf(readStart(files, path, kFirstChunk))) {
-            return false;
+            return std::nullopt;
         }
-        return isHitBoxScene(readStart(files, path, exchange::kGltfSizeLimit));
+        std::string bytes = readHitBoxFile(files, path);
+        if (!isHitBoxScene(bytes)) {
+            return std::nullopt;
+        }
+        return bytes;
     } catch (const Error&) {
-        return false;
+        return std::nullopt;
     }
 }
 
 DamageImage importHitBoxScene(const DamageImage& base, std::string_view bytes,
                               const std::string& path) {
+    if (bytes.size() > exchange::kGltfSizeLimit) {
+        throw Error(path + " is larger than 64 MiB, more than any hit-box file");
+    }
     try {
         // A glTF text may take its buffers from files beside it.
         return exchange::importHitBoxes(base, bytes, folderOf(path)).image;

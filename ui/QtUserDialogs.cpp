@@ -167,17 +167,17 @@ std::optional<QString> QtUserDialogs::savePath() {
 }
 
 std::optional<QString> QtUserDialogs::openHitBoxPath() {
-    startHitBoxDialogIn(openHitBoxes(), hitBoxFile_, fileLoadedOrSaved_, startFolder_);
-    std::optional<QString> chosen = chosenPath(openHitBoxes(), mainWindow_);
-    if (chosen) {
-        hitBoxFile_ = *chosen;
-    }
-    return chosen;
+    return chosenHitBoxPath(openHitBoxes());
 }
 
 std::optional<QString> QtUserDialogs::saveHitBoxPath() {
-    startHitBoxDialogIn(saveHitBoxes(), hitBoxFile_, fileLoadedOrSaved_, startFolder_);
-    std::optional<QString> chosen = chosenPath(saveHitBoxes(), mainWindow_);
+    return chosenHitBoxPath(saveHitBoxes());
+}
+
+// Both hit-box dialogs start beside the hit-box file chosen last in either.
+std::optional<QString> QtUserDialogs::chosenHitBoxPath(QFileDialog& dialog) {
+    startHitBoxDialogIn(dialog, hitBoxFile_, fileLoadedOrSaved_, startFolder_);
+    std::optional<QString> chosen = chosenPath(dialog, mainWindow_);
     if (chosen) {
         hitBoxFile_ = *chosen;
     }

@@ -51,6 +51,8 @@ class QtUserDialogs : public widgets::UserDialogs {
     QFileDialog& saveHitBoxes();
 
   private:
+    std::optional<QString> chosenHitBoxPath(QFileDialog& dialog);
+
     std::unique_ptr<QFileDialog> opendmg_;
     std::unique_ptr<QFileDialog> Savedmg_;
     std::unique_ptr<QFileDialog> openHitBoxes_;

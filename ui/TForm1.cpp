@@ -203,11 +203,18 @@ void TForm1::importHitBoxesClick() {
 }
 
 void TForm1::importHitBoxFile(const QString& fileName) {
+    requireLoadedFile();
+    const std::string path = filePath(fileName);
+    importHitBoxBytes(readHitBoxFile(editor_.document().fileSystem(), path), path);
+}
+
+void TForm1::requireLoadedFile() const {
     if (!fileLoaded_) {
         throw dmg::Error("Load a damage file before importing hit boxes into it");
     }
-    const std::string path = filePath(fileName);
-    const std::string bytes = readHitBoxFile(editor_.document().fileSystem(), path);
+}
+
+void TForm1::importHitBoxBytes(const std::string& bytes, const std::string& path) {
     editor_.apply(editing::DocumentEditor::kImportStep,
                   importHitBoxScene(editor_.working(), bytes, path));
 }
@@ -232,11 +239,15 @@ std::vector<std::string> TForm1::rowCaptions() const {
 }
 
 void TForm1::openDroppedFile(const QString& fileName) {
-    if (holdsHitBoxScene(editor_.document().fileSystem(), filePath(fileName))) {
-        importHitBoxFile(fileName);
-    } else {
+    const std::string path = filePath(fileName);
+    const std::optional<std::string> scene =
+        readDroppedHitBoxScene(editor_.document().fileSystem(), path);
+    if (!scene) {
         loadFile(fileName);
+        return;
     }
+    requireLoadedFile();
+    importHitBoxBytes(*scene, path);
 }
 
 void TForm1::savedatClick() {

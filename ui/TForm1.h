@@ -60,8 +60,8 @@ class TForm1 : public QWidget, public editing::ImageViews {
     // back. A fault changes nothing and throws dmg::Error naming the file; before any load
     // there is nothing to import into, which throws too.
     void importHitBoxFile(const QString& fileName);
-    // A file dropped on the window: a glTF scene is imported (importHitBoxFile), any other
-    // file loaded (loadFile).
+    // A file dropped on the window: a glTF scene is imported as importHitBoxFile imports it,
+    // from the bytes read to tell it apart, any other file loaded (loadFile).
     void openDroppedFile(const QString& fileName);
 
     editing::DocumentEditor& editor() { return editor_; }
@@ -99,6 +99,9 @@ class TForm1 : public QWidget, public editing::ImageViews {
     void placeGrid();
     void prepareLoad();
     void loadChosenFile(const QString& fileName);
+    // Throws where no file was loaded yet: there is nothing to import hit boxes into.
+    void requireLoadedFile() const;
+    void importHitBoxBytes(const std::string& bytes, const std::string& path);
 
     editing::DocumentEditor editor_;
     widgets::UserDialogs& dialogs_;
