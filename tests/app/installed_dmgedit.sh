@@ -44,7 +44,7 @@ regex_quote() {
 }
 
 visible_titles() {
-    for window in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+    for window in $(visible_windows '.'); do
         printf '"%s" ' "$(xdotool getwindowname "$window")"
     done
 }
@@ -64,11 +64,10 @@ stop_editor() {
 # 1. A file relative to the caller's folder.
 start_editor "$name"
 title="Dmg editor / viewer $here/$name"
-main=$(timeout 20 xdotool search --sync --onlyvisible --name "^$(regex_quote "$title")\$" |
-       head -n 1)
+main=$(shown "^$(regex_quote "$title")\$" 20)
 [ -n "$main" ] || fail "no window titled \"$title\"; visible: $(visible_titles) $(cat "$work/editor.log")"
 sleep 0.5
-[ -z "$(xdotool search --onlyvisible --name "$box_title")" ] ||
+[ -z "$(visible_windows "$box_title")" ] ||
     fail "a box appeared beside the loaded file: $(visible_titles)"
 kill -0 "$editor_pid" 2>/dev/null || fail "the editor ended by itself"
 echo "PASS: \"$title\" without a box"
@@ -76,7 +75,7 @@ stop_editor
 
 # grab_box <png>: saves the whole of the one visible box as a picture.
 grab_box() {
-    box=$(timeout 20 xdotool search --sync --onlyvisible --name "$box_title" | head -n 1)
+    box=$(shown "$box_title" 20)
     [ -n "$box" ] || fail "no message box; visible: $(visible_titles) $(cat "$work/editor.log")"
     sleep 0.5  # painted
     eval "$(xdotool getwindowgeometry --shell "$box")"
@@ -97,7 +96,7 @@ expected_box_picture() {
 # expected text, and that comparison is shown to tell another text apart.
 start_editor missing.dat
 grab_box "$work/editor-box.png"
-[ -n "$(xdotool search --onlyvisible --name '^Dmg editor / viewer$')" ] ||
+[ -n "$(visible_windows '^Dmg editor / viewer$')" ] ||
     fail "the main window's caption changed: $(visible_titles)"
 stop_editor
 expected_box_picture "$here/missing.dat does not exist.." "$work/expected-box.png"
@@ -129,8 +128,7 @@ caption_column() {
 # start_plain <png>: starts the editor without a FILE and takes its caption column.
 start_plain() {
     start_editor
-    main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Dmg editor / viewer$' |
-           head -n 1)
+    main=$(shown '^Dmg editor / viewer$' 20)
     [ -n "$main" ] || fail "no main window; visible: $(visible_titles) $(cat "$work/editor.log")"
     caption_column "$1"
 }
@@ -163,23 +161,20 @@ cmp -s "$work/reloaded.png" "$work/user.png" ||
 echo "PASS: the user's own captions at start-up and on a load, else the installed ones"
 
 # 4. The file dialogs. run_dialog <x> <y> <name>: clicks the button at x, y of the main window's
-# client area, types name into the dialog that opens and presses Return.
+# client area, types name into the dialog that opens, presses Return and waits until it closed.
 run_dialog() {
-    timeout 5 xdotool mousemove --window "$main" "$1" "$2" click 1 || fail "could not click"
-    sleep 1.5
-    timeout 10 xdotool type "$3" || fail "could not type"
-    timeout 5 xdotool key Return || fail "could not press Return"
+    fileDialog "$main" "$1" "$2" "$3"
 }
 # save_bare <name>: "Save XXdamage.dat" (448, 56, 161 x 25) with a bare name; closes the message.
 save_bare() {
     run_dialog 528 68 "$1"
-    box=$(timeout 20 xdotool search --sync --onlyvisible --name "$box_title" | head -n 1)
+    box=$(shown "$box_title" 20)
     [ -n "$box" ] || fail "no message after the save of $1: $(visible_titles)"
     timeout 5 xdotool key Return || fail "could not close the message"
     sleep 0.5
 }
 main_window() {
-    timeout 20 xdotool search --sync --onlyvisible --name "^$(regex_quote "$1")\$" | head -n 1
+    shown "^$(regex_quote "$1")\$" 20
 }
 
 # Before any file, Save takes a bare name in the folder the editor was started from.

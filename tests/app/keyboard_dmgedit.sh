@@ -41,7 +41,7 @@ sleep 0.5
 
 # The focus starts on the slider; the load button is two controls on.
 keys Tab Tab space
-shown '^Dmgedit$' >/dev/null || fail "the open dialog did not come up"
+dialogOf "$main" >/dev/null || fail "the open dialog did not come up"
 sleep 0.5
 timeout 10 xdotool type --delay 20 "$work/files/00damage.dat" || fail "could not type"
 keys Return
@@ -59,7 +59,7 @@ keys Tab space
 
 # Save: on past the load button and the grid, out of it forwards to Reset, then Save.
 keys Tab Tab ctrl+Tab Tab space
-shown '^Dmgedit$' >/dev/null || fail "the save dialog did not come up"
+dialogOf "$main" >/dev/null || fail "the save dialog did not come up"
 sleep 0.5
 # The name field holds the loaded file's name, selected: typing replaces it.
 timeout 10 xdotool type --delay 20 "$work/files/saved.dat" || fail "could not type"

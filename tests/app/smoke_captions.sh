@@ -21,8 +21,7 @@ caption_column() {
     (cd "$work/$1" && QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 exec "$editor") \
         >"$work/$1.log" 2>&1 &
     editor_pid=$!
-    main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Dmg editor / viewer$' |
-        head -n 1)
+    main=$(shown '^Dmg editor / viewer$' 20)
     [ -n "$main" ] || fail "no main window appeared: $(cat "$work/$1.log")"
     sleep 1  # until the grid has painted
     QT_QPA_PLATFORM=xcb "$grab" "$main" 24 116 150 205 "$work/$1.png" ||

@@ -18,7 +18,6 @@ skip=77
 # Room for a window of 1280 x 900.
 screen=1600x1200x24
 . "$(dirname "$0")/virtual_display.sh"
-command -v xprop >/dev/null 2>&1 || { echo "xprop (x11-utils) not installed: skipped"; exit $skip; }
 
 mkdir "$work/run"
 cp "$captions/DM Row Headers.txt" "$captions/DM Column Headers.txt" "$work/run/" ||
@@ -27,7 +26,7 @@ cd "$work/run" || fail "no run folder"
 QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 "$editor" >"$work/editor.log" 2>&1 &
 editor_pid=$!
 
-main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Dmg editor / viewer$' | head -n 1)
+main=$(shown '^Dmg editor / viewer$' 20)
 [ -n "$main" ] || fail "no main window appeared: $(cat "$work/editor.log")"
 
 geometry=$(timeout 5 xdotool getwindowgeometry "$main") || fail "no geometry for $main"
@@ -42,7 +41,7 @@ esac
 
 # The centre of "Plane list" (216, 56, 81 x 25) in the window's client area.
 timeout 5 xdotool mousemove --window "$main" 256 68 click 1 || fail "could not click"
-list=$(timeout 10 xdotool search --sync --onlyvisible --name '^Aircraft list$' | head -n 1)
+list=$(shown '^Aircraft list$')
 [ -n "$list" ] || fail "the aircraft list did not appear"
 
 
@@ -73,7 +72,7 @@ box=$(shown "^$box_title\$")
 [ -n "$box" ] || fail "no error box after the load of a short file"
 sleep 1
 # The dialog's completion pop-up bears the same name; nothing of the dialog may stay shown.
-others=$(timeout 5 xdotool search --onlyvisible --name "^$box_title\$" | grep -vx "$box")
+others=$(visible_windows "^$box_title\$" | grep -vx "$box")
 [ -z "$others" ] || fail "windows of the closed file dialog stay on the screen: $others"
 # The box belongs to the main window, which the window system keeps it with.
 transient=$(xprop -id "$box" WM_TRANSIENT_FOR | sed -n 's/.*window id # //p')

@@ -1,13 +1,14 @@
 # Shared by the real-window tests (sourced, POSIX sh): skips without the tools, starts Xvfb on a
 # free display and cleans up on exit. Before sourcing, set skip (the skip status) and, for a
 # screen other than 1024x768x24, screen; after it,
-# work is a fresh temporary folder, DISPLAY is set, fail prints and exits 1, shown and gone wait
-# for a window, fileDialog fills in a file dialog, and an editor started in the background whose pid goes into editor_pid is ended
-# on exit.
+# work is a fresh temporary folder, DISPLAY is set, fail prints and exits 1, visible_windows
+# lists the shown windows of a name, shown and gone wait for one, fileDialog fills in a file
+# dialog, and an editor started in the background whose pid goes into editor_pid is ended on exit.
 
 command -v Xvfb >/dev/null 2>&1 || { echo "Xvfb not installed: skipped"; exit $skip; }
 command -v xdotool >/dev/null 2>&1 || { echo "xdotool not installed: skipped"; exit $skip; }
 command -v timeout >/dev/null 2>&1 || { echo "timeout not installed: skipped"; exit $skip; }
+command -v xprop >/dev/null 2>&1 || { echo "xprop (x11-utils) not installed: skipped"; exit $skip; }
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -38,15 +39,36 @@ done
 DISPLAY=:$(head -n 1 "$work/display")
 export DISPLAY
 
-# Waits until a window named $1 is shown and prints its id.
+# Prints the ids of the shown windows named $1. A window that closes while xdotool looks at it
+# ends xdotool with an X error (BadWindow), which says nothing of the others: it looks again.
+visible_windows() {
+    looks=0
+    while [ $looks -lt 20 ]; do
+        seen_ids=$(timeout 5 xdotool search --onlyvisible --name "$1" 2>"$work/xdotool.err")
+        grep -q 'X Error' "$work/xdotool.err" || break
+        looks=$((looks + 1))
+        sleep 0.05
+    done
+    [ -n "$seen_ids" ] && printf '%s\n' "$seen_ids"
+    return 0
+}
+
+# Waits until a window named $1 is shown (at most $2 seconds, 10 unless told) and prints its id.
 shown() {
-    timeout 10 xdotool search --sync --onlyvisible --name "$1" | head -n 1
+    waits=0
+    while [ $waits -lt $((${2:-10} * 10)) ]; do
+        shown_id=$(visible_windows "$1" | head -n 1)
+        [ -n "$shown_id" ] && { echo "$shown_id"; return 0; }
+        waits=$((waits + 1))
+        sleep 0.1
+    done
+    return 1
 }
 
 # Waits until no window named $1 is shown.
 gone() {
     tries=0
-    while timeout 5 xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; do
+    while [ -n "$(visible_windows "$1")" ]; do
         tries=$((tries + 1))
         [ $tries -gt 50 ] && return 1
         sleep 0.1
@@ -57,7 +79,7 @@ gone() {
 dialogOf() {
     tries=0
     while [ $tries -lt 100 ]; do
-        for window in $(timeout 5 xdotool search --onlyvisible --name '.*' 2>/dev/null); do
+        for window in $(visible_windows '.*'); do
             owner=$(xprop -id "$window" WM_TRANSIENT_FOR 2>/dev/null | sed -n 's/.*window id # //p')
             if [ -n "$owner" ] && [ "$((owner))" = "$(($1))" ]; then
                 echo "$window"
@@ -73,7 +95,7 @@ dialogOf() {
 # Waits until window $1 is no longer shown.
 closed() {
     tries=0
-    while timeout 5 xdotool search --onlyvisible --name '.*' 2>/dev/null | grep -qx "$1"; do
+    while visible_windows '.*' | grep -qx "$1"; do
         tries=$((tries + 1))
         [ $tries -gt 50 ] && return 1
         sleep 0.1
