@@ -41,10 +41,11 @@ sleep 0.5
 
 # The focus starts on the slider; the load button is two controls on.
 keys Tab Tab space
-dialogOf "$main" >/dev/null || fail "the open dialog did not come up"
+dialog=$(dialogOf "$main") || fail "the open dialog did not come up"
 sleep 0.5
 timeout 10 xdotool type --delay 20 "$work/files/00damage.dat" || fail "could not type"
 keys Return
+closed "$dialog" || fail "the open dialog did not close"
 shown '^Dmg editor / viewer .*00damage.dat$' >/dev/null || fail "the file did not load"
 
 # Into the grid: from cell (1, 1) to column 13, then a block to the last column and record 30.
@@ -59,12 +60,14 @@ keys Tab space
 
 # Save: on past the load button and the grid, out of it forwards to Reset, then Save.
 keys Tab Tab ctrl+Tab Tab space
-dialogOf "$main" >/dev/null || fail "the save dialog did not come up"
+dialog=$(dialogOf "$main") || fail "the save dialog did not come up"
 sleep 0.5
 # The name field holds the loaded file's name, selected: typing replaces it.
 timeout 10 xdotool type --delay 20 "$work/files/saved.dat" || fail "could not type"
 keys Return
-sleep 1
+closed "$dialog" || fail "the save dialog did not close"
+shown '^Dmgedit$' >/dev/null || fail "no message after the save"
+sleep 0.5
 [ -f "$work/files/saved.dat" ] || fail "nothing was saved: $(cat "$work/editor.log")"
 keys Return
 gone '^Dmgedit$' || fail "the saved message did not close"

@@ -23,6 +23,9 @@ trap 'exit 1' INT TERM HUP
 
 fail() {
     echo "FAIL: $*"
+    if [ -n "$xvfb_pid" ] && ! kill -0 "$xvfb_pid" 2>/dev/null; then
+        echo "Xvfb had ended: $(cat "$work/xvfb.log")"
+    fi
     exit 1
 }
 
