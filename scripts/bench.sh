@@ -30,7 +30,8 @@ QT_QPA_PLATFORM=offscreen "$bin/bench_ui" 2>/dev/null | grep "/ bare window"
 
 # A display of its own for the start-up, so that no window manager or other client interferes.
 display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# -noreset: a reset after each run would close the next run's first connection now and then.
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null || true' EXIT
 for _ in $(seq 50); do

@@ -30,7 +30,10 @@ fail() {
 }
 
 # Xvfb picks a free display number itself and writes it to the given descriptor when ready.
-Xvfb -displayfd 3 -screen 0 "${screen:-1024x768x24}" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+# -noreset: an X server resets once its last client has gone, and a reset closes a client that
+# connected meanwhile, so that an editor started just after another had ended would find no
+# display.
+Xvfb -displayfd 3 -screen 0 "${screen:-1024x768x24}" -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 tries=0
 while [ ! -s "$work/display" ]; do
