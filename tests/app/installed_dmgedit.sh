@@ -160,14 +160,11 @@ cmp -s "$work/reloaded.png" "$work/user.png" ||
     fail "the load command did not read the user's captions anew"
 echo "PASS: the user's own captions at start-up and on a load, else the installed ones"
 
-# 4. The file dialogs. run_dialog <x> <y> <name>: clicks the button at x, y of the main window's
-# client area, types name into the dialog that opens, presses Return and waits until it closed.
-run_dialog() {
-    fileDialog "$main" "$1" "$2" "$3"
-}
+# 4. The file dialogs, each run by fileDialog: a click on its button in the main window, the name
+# typed, Return, and the wait until it has closed.
 # save_bare <name>: "Save XXdamage.dat" (448, 56, 161 x 25) with a bare name; closes the message.
 save_bare() {
-    run_dialog 528 68 "$1"
+    fileDialog "$main" 528 68 "$1"
     box=$(shown "$box_title" 20)
     [ -n "$box" ] || fail "no message after the save of $1: $(visible_titles)"
     timeout 5 xdotool key Return || fail "could not close the message"
@@ -193,7 +190,7 @@ cp "$demo" "$here/2Bdamage.dat"
 start_editor
 main=$(main_window 'Dmg editor / viewer')
 [ -n "$main" ] || fail "no main window: $(cat "$work/editor.log")"
-run_dialog 528 28 2Bdamage.dat
+fileDialog "$main" 528 28 2Bdamage.dat
 main=$(main_window "Dmg editor / viewer $here/2Bdamage.dat")
 [ -n "$main" ] || fail "a bare name typed into the open dialog did not load $here/2Bdamage.dat: $(visible_titles)"
 stop_editor

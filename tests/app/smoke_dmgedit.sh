@@ -61,13 +61,8 @@ head -c 100 /dev/zero >"$work/files/00damage.dat"
 box_title=$(basename "$editor")
 box_title=$(echo "$box_title" | cut -c1)$(echo "$box_title" | cut -c2- | tr 'A-Z' 'a-z')
 
-# Runs a file dialog of the main window by clicking at $1 $2 and types the path $3 and Return.
-typeInFileDialog() {
-    fileDialog "$main" "$1" "$2" "$3"
-}
-
 # The load button "Load  XXdamage.dat file" (448, 16, 161 x 25).
-typeInFileDialog 528 28 "$work/files/00damage.dat"
+fileDialog "$main" 528 28 "$work/files/00damage.dat"
 box=$(shown "^$box_title\$")
 [ -n "$box" ] || fail "no error box after the load of a short file"
 sleep 1
@@ -100,7 +95,7 @@ poke "$work/files/expected.dat" 206 '\000\000\040\102'
 timeout 5 xdotool windowmove "$main" 0 0 windowsize "$main" 1280 900 ||
     fail "could not move and resize the main window"
 sleep 0.5
-typeInFileDialog 528 28 "$work/files/01damage.dat"
+fileDialog "$main" 528 28 "$work/files/01damage.dat"
 shown '^Dmg editor / viewer .*01damage.dat$' >/dev/null || fail "the file did not load"
 
 # The grid starts at (24, 96) inside its one-pixel frame; row 0 and rows 1 to 30 are 20 pixels
@@ -121,7 +116,7 @@ echo "cell (13, 2): $selected; cell (12, 2): $plain"
 # The slider (16, 16, 177 x 41) to 400, then "Change dmg" (216, 16, 81 x 25) and a save.
 timeout 5 xdotool mousemove --window "$main" 100 30 click 1 key End || fail "could not slide"
 timeout 5 xdotool mousemove --window "$main" 256 28 click 1 || fail "could not click"
-typeInFileDialog 528 68 "$work/files/saved.dat"
+fileDialog "$main" 528 68 "$work/files/saved.dat"
 saved=$(shown "^$box_title\$")
 [ -n "$saved" ] || fail "no message after the save"
 sleep 0.5

@@ -34,15 +34,10 @@ click() {
     timeout 5 xdotool mousemove --window "$3" "$1" "$2" click 1 || fail "could not click"
 }
 
-# Runs a file dialog of the main window by clicking at $1 $2 and types the path $3 and Return.
-typeInFileDialog() {
-    fileDialog "$main" "$1" "$2" "$3"
-}
-
 # Saves through "Save XXdamage.dat" (448, 56, 161 x 25) into $work/files/$1 and closes the
 # message that follows.
 save() {
-    typeInFileDialog 528 68 "$work/files/$1"
+    fileDialog "$main" 528 68 "$work/files/$1"
     [ -n "$(shown "^$box_title\$")" ] || fail "no message after the save of $1"
     sleep 0.5
     timeout 5 xdotool key Return
@@ -57,7 +52,7 @@ undo() {
 }
 
 # "Load  XXdamage.dat file" (448, 16, 161 x 25).
-typeInFileDialog 528 28 "$work/files/00damage.dat"
+fileDialog "$main" 528 28 "$work/files/00damage.dat"
 shown '^Dmg editor / viewer .*00damage.dat$' >/dev/null || fail "the demo file did not load"
 timeout 5 xdotool windowmove "$main" 0 0 windowsize "$main" 1700 900 ||
     fail "could not move and resize the main window"

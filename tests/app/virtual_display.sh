@@ -59,7 +59,8 @@ visible_windows() {
     return 0
 }
 
-# Waits until a window named $1 is shown (at most $2 seconds, 10 unless told) and prints its id.
+# Waits until a window named $1 is shown and prints its id: it looks every tenth of a second,
+# for $2 seconds of such looks (10 unless told).
 shown() {
     waits=0
     while [ $waits -lt $((${2:-10} * 10)) ]; do
