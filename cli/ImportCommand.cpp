@@ -96,6 +96,8 @@ int runImport(const Arguments& args, std::ostream&, std::ostream& err) {
     // OUT over BASE is an update of BASE; OUT over the CSV or glTF file would lose it.
     refuseOutputThatIsAnInput(outPath, std::span(&inPath, 1));
     const LockWait wait = lockWaitFrom(args, err);
+    // Read before any lock is taken: the descriptor it needs is free again by then.
+    const std::string input = readImportFile(inPath);
     // Writing OUT over its own BASE is a read-change-write of one file: it stays locked against
     // other programs from the read to the save.
     std::unique_ptr<UpdateLock> lock;
@@ -106,7 +108,6 @@ int runImport(const Arguments& args, std::ostream&, std::ostream& err) {
     const DamageImage base = namingFile(basePath, [&] {
         return lock ? loadDamageFileToUpdate(*lock, basePath) : loadDamageFile(basePath);
     });
-    const std::string input = readImportFile(inPath);
     std::vector<std::string> ignoredNodes;
     DamageImage imported;
     if (looksLikeGltf(input)) {

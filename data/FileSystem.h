@@ -61,6 +61,7 @@ struct UpdatedFile {
 // and can model what survives a crash. Calls that return int give 0 or the errno. A save names
 // its file relative to a descriptor of the file's folder ("folder" below), so that a link or a
 // folder swapped in meanwhile cannot redirect it and a path of any openable length can be saved.
+// Where no descriptor is left for that, "folder" is AT_FDCWD and the name is a path.
 class FileSystem {
   public:
     virtual ~FileSystem() = default;

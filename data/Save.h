@@ -12,7 +12,10 @@
 // file has several names, the file is written in place: its old bytes kept in memory, the new
 // ones written over them, and the old ones written back on a failure. The third road, a batch
 // of many files (SaveBatch.h), stages every temporary file first, makes them all durable with
-// one flush of each file system, then renames each and flushes each folder once.
+// one flush of each file system, then renames each and flushes each folder once. Where the
+// process may open no descriptor beside the lock's and the folder's, a save closes the folder's
+// while it has the temporary file (or the file it writes in place) open, names that file by the
+// folder's path, then opens the folder again and checks that it holds the files it found or made.
 
 #include <cstdint>
 #include <span>

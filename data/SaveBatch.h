@@ -27,7 +27,8 @@ class SaveBatch {
 
     // How many files one batch may hold with the descriptors the process may still open: each
     // pending save keeps two (its lock and its folder) and one more is open while a file is
-    // staged. At least one, so that a batch goes on one file at a time; at most 128.
+    // staged (where none is left for it, the save sets its folder's aside meanwhile: Save.h).
+    // At least one, so that a batch goes on one file at a time; at most 128.
     static std::size_t filesThatFit(FileSystem& files);
 
     // Starts the save of bytes to the file that path names, locking it as the batch's wait says.

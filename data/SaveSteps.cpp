@@ -1,5 +1,6 @@
 #include "SaveSteps.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 
 #include "Error.h"
 #include "FileError.h"
+#include "PathParts.h"
 #include "TemporaryFiles.h"
 
 namespace dmg::save {
@@ -16,6 +18,16 @@ namespace {
 // The start of the target's name that the temporary file's name shows. The folder's descriptor
 // names it, so it need only be unique in the folder: short enough for any name.
 constexpr std::size_t kNameShownInTemporary = 32;
+// What a temporary file's name has beyond the part of the target's name it shows: the dots
+// before and after it, and the six characters that make it unique.
+constexpr std::size_t kTemporaryNameAdds = 8;
+
+// ".<the start of the target's name>.", to which the file system adds six characters.
+std::string temporaryPrefix(const std::string& target, std::size_t shown) {
+    // Built by appending: g++ 12 at -O3 reports a false -Wrestrict on "." + a temporary string.
+    std::string prefix = ".";
+    return prefix.append(target, 0, shown).append(".");
+}
 
 [[noreturn]] void fail(int error) {
     throw Error(fileErrorMessage(error, FileAccess::Writing));
@@ -58,6 +70,32 @@ std::optional<FileStatus> describeTarget(FileSystem& files, const UpdateLock& lo
     }
     check(files.checkWritableAt(target.folder(), target.name()));
     return status;
+}
+
+// Takes the target's folder back at the end of a step that may set it aside, also where the
+// step failed, so that the save can go on and a lock kept for a later save names its folder.
+class FolderTakenBack {
+  public:
+    explicit FolderTakenBack(const SaveTarget& target) : target_(target) {}
+    FolderTakenBack(const FolderTakenBack&) = delete;
+    FolderTakenBack& operator=(const FolderTakenBack&) = delete;
+    ~FolderTakenBack() {
+        try {
+            target_.takeFolderBack();
+        } catch (const Error&) {
+            // The folder stays set aside: a later save through this lock tries again.
+        }
+    }
+
+  private:
+    const SaveTarget& target_;
+};
+
+// The process may open no further descriptor: the save then sets its folder's aside while it
+// has a file of its own open (SaveTarget::setFolderAside), so that a save needs two descriptors
+// beyond the standard streams, not three.
+bool outOfDescriptors(FileSystem& files, int error) {
+    return error == EMFILE && files.descriptorsLeft() == 0;
 }
 
 bool refusedByFolder(int error) {
@@ -108,7 +146,14 @@ void restorePrevious(FileSystem& files, int fd, const PreviousContents& previous
 // first: the new bytes go over the old ones from offset 0, the file is cut to their length only
 // once they are all written, and a failure on the way writes the old bytes back.
 void writeInPlace(FileSystem& files, const UpdateLock& lock, std::span<const std::uint8_t> bytes) {
-    const UpdatedFile opened = files.openForUpdateAt(lock.target().folder(), lock.target().name());
+    const SaveTarget& target = lock.target();
+    const FolderTakenBack folderBack(target);  // after the file is closed
+    UpdatedFile opened = files.openForUpdateAt(target.folder(), target.name());
+    // Only the file locked may be opened by its path: its identity tells it from another.
+    if (outOfDescriptors(files, opened.error) && lock.identity()) {
+        target.setFolderAside();
+        opened = files.openForUpdateAt(AT_FDCWD, target.pathOf(target.name()));
+    }
     check(opened.error);
     OpenFile file(files, opened.fd);
     const FileStatus opening = files.statusOf(file.fd());
@@ -126,8 +171,9 @@ void writeInPlace(FileSystem& files, const UpdateLock& lock, std::span<const std
         throw;
     }
     check(file.close());
+    target.takeFolderBack();
     // Another program that put a file in its place meanwhile has the name: say so.
-    const FileStatus after = files.statusAt(lock.target().folder(), lock.target().name());
+    const FileStatus after = files.statusAt(target.folder(), target.name());
     if (after.error != 0 || after.identity != opening.identity) {
         throw Error(msg::kFileChanged);
     }
@@ -178,24 +224,42 @@ struct Staged {
 Staged stageTemporary(FileSystem& files, const SaveTarget& target,
                       const std::optional<FileStatus>& existing,
                       std::span<const std::uint8_t> bytes, Durability durability) {
-    // Built by appending: g++ 12 at -O3 reports a false -Wrestrict on "." + a temporary string.
-    std::string prefix = ".";
-    prefix.append(target.name(), 0, kNameShownInTemporary).append(".");
     // Readable by its owner alone until it has the old file's owner; a new file is made with the
     // plain create's bits at once.
     const mode_t permissions = existing ? 0600 : files.newFilePermissions();
+    // Declared before the temporary file: a failure removes that first, then takes the folder
+    // back, never holding both.
+    const FolderTakenBack folderBack(target);
     // A terminating signal waits until the temporary file is remembered and so removed.
     std::optional<TemporaryFilesHeld> held(std::in_place);
-    CreatedFile created = files.createTemporaryAt(target.folder(), prefix, permissions);
+    CreatedFile created = files.createTemporaryAt(
+        target.folder(), temporaryPrefix(target.name(), kNameShownInTemporary), permissions);
+    if (outOfDescriptors(files, created.error)) {
+        target.setFolderAside();
+        // Named by a path now: no longer than the file's, where the name leaves room for that,
+        // so that the path of any file that can be opened still can.
+        const std::size_t shown = target.name().size() > kTemporaryNameAdds
+                                      ? target.name().size() - kTemporaryNameAdds
+                                      : 0;
+        created = files.createTemporaryAt(
+            AT_FDCWD, target.pathOf(temporaryPrefix(target.name(), shown)), permissions);
+    }
     if (created.error != 0) {
         if (!refusedByFolder(created.error)) {
             fail(created.error);
         }
+        target.takeFolderBack();
         return {nullptr, created.error};
     }
-    auto temporary = std::make_unique<TemporaryFile>(files, target.folder(), std::move(created));
+    auto temporary = std::make_unique<TemporaryFile>(
+        files, target.folderSetAside() ? AT_FDCWD : target.folder(), std::move(created));
     held.reset();
+    if (target.folderSetAside()) {
+        temporary->noteIdentity();
+    }
     if (existing && !giveKeptAttributes(files, temporary->fd(), *existing)) {
+        temporary.reset();
+        target.takeFolderBack();
         return {nullptr, EPERM};
     }
     writeAll(files, temporary->fd(), bytes);
@@ -203,6 +267,7 @@ Staged stageTemporary(FileSystem& files, const SaveTarget& target,
         check(files.flushToDisk(temporary->fd()));
     }
     check(temporary->close());
+    temporary->returnToFolder(target);
     return {std::move(temporary), 0};
 }
 
@@ -211,6 +276,28 @@ Staged stageTemporary(FileSystem& files, const SaveTarget& target,
 TemporaryFile::TemporaryFile(FileSystem& files, int folder, CreatedFile created)
     : files_(files), folder_(folder), file_(files, created.fd), name_(std::move(created.name)) {
     rememberTemporaryFile(folder_, name_);
+}
+
+void TemporaryFile::noteIdentity() {
+    const FileStatus status = files_.statusOf(fd());
+    check(status.error);
+    madeByPath_ = status.identity;
+}
+
+void TemporaryFile::returnToFolder(const SaveTarget& target) {
+    if (folder_ != AT_FDCWD) {
+        return;
+    }
+    target.takeFolderBack();
+    std::string name = nameOf(name_);
+    const FileStatus there = files_.statusAt(target.folder(), name);
+    if (there.error != 0 || !madeByPath_ || there.identity != *madeByPath_) {
+        throw Error(msg::kFileChanged);
+    }
+    rememberTemporaryFile(target.folder(), name);
+    forgetTemporaryFile(folder_, name_);
+    folder_ = target.folder();
+    name_ = std::move(name);
 }
 
 TemporaryFile::~TemporaryFile() {
@@ -224,6 +311,7 @@ TemporaryFile::~TemporaryFile() {
 std::optional<PendingReplacement> beginSave(FileSystem& files, const UpdateLock& lock,
                                             std::span<const std::uint8_t> bytes,
                                             Durability durability) {
+    lock.target().takeFolderBack();  // where an earlier save through this lock left it aside
     const std::optional<FileStatus> existing = describeTarget(files, lock);
     // Every name of a hard-linked file must see the new bytes, and a rename would part them.
     if (!existing || existing->links <= 1) {

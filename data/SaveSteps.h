@@ -20,6 +20,8 @@ namespace dmg::save {
 // A new file in the target's folder that disappears again unless it replaced the target.
 class TemporaryFile {
   public:
+    // created is named relative to folder; AT_FDCWD where the target's folder is set aside and
+    // created names the file by the folder's path.
     TemporaryFile(FileSystem& files, int folder, CreatedFile created);
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -27,6 +29,13 @@ class TemporaryFile {
 
     int fd() const { return file_.fd(); }
     int close() { return file_.close(); }
+
+    // Once the target's folder is taken back: names the file relative to it from then on, and
+    // throws dmg::Error "File changed" where the folder does not hold this very file (the path
+    // led elsewhere while the folder was set aside).
+    void returnToFolder(const SaveTarget& target);
+    // Where a path names the file: remembers which file it is, for returnToFolder.
+    void noteIdentity();
 
     // 0 or the errno of the refused rename over the file of that name in the folder.
     int replace(const std::string& target) {
@@ -40,6 +49,7 @@ class TemporaryFile {
     int folder_;
     OpenFile file_;
     std::string name_;
+    std::optional<FileIdentity> madeByPath_;  // the file's identity, where a path named it
     bool renamed_ = false;
 };
 

@@ -40,8 +40,23 @@ SaveTarget::SaveTarget(FileSystem& files, const std::string& path)
     : SaveTarget(files, Resolved{resolved(files, path)}) {}
 
 SaveTarget::SaveTarget(FileSystem& files, const Resolved& real)
-    : folderPath_(folderOf(real.path)),
+    : files_(files),
+      folderPath_(folderOf(real.path)),
       name_(nameOf(real.path)),
-      folder_(files, openedFolder(files, folderPath_)) {}
+      folder_(std::make_unique<OpenFile>(files, openedFolder(files, folderPath_))) {}
+
+std::string SaveTarget::pathOf(const std::string& name) const {
+    return (folderPath_ == "/" ? "" : folderPath_) + "/" + name;
+}
+
+void SaveTarget::setFolderAside() const {
+    folder_->closeQuietly();
+}
+
+void SaveTarget::takeFolderBack() const {
+    if (folderSetAside()) {
+        folder_ = std::make_unique<OpenFile>(files_, openedFolder(files_, folderPath_));
+    }
+}
 
 }  // namespace dmg

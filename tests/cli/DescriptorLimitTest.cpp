@@ -1,9 +1,11 @@
 // A low limit on open descriptors (ulimit -n) makes the batches smaller, down to one file at a
-// time, and every file is still scaled. A save needs three descriptors beyond those open when the
-// tool starts (its folder, its lock, its temporary file). The limit is set that many above what
-// the shell before the tool holds (the standard streams, and whatever the test runner leaves
-// open), so that "ulimit -n 20" in a plain shell is 17 here.
+// time, and every file is still scaled. A save needs two descriptors beyond the standard streams
+// (its lock, and its folder or its temporary file). The tool starts with the standard streams
+// alone, and the parameter is what the limit leaves beyond them: "ulimit -n 20" is 17 here.
 #include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
 
 #include "ToolRun.h"
 
@@ -22,10 +24,8 @@ class UnderADescriptorLimit : public testing::TestWithParam<int> {
             dir.write(name, ImageWithCol13(120.0f).bytes);
             args.push_back(dir.path(name));
         }
-        // The listing of the shell's descriptors counts the pipe of the substitution too.
-        const std::string limit = "open=$(ls /proc/$$/fd | wc -l) && ulimit -n $((open - 1 + " +
-                                  std::to_string(GetParam()) + ")) && exec \"$0\" \"$@\"";
-        return RunToolUnder({"sh", "-c", limit}, args);
+        constexpr rlim_t kStandardStreams = 3;
+        return RunTool(args, RunSettings{{}, {{RLIMIT_NOFILE, kStandardStreams + GetParam()}}, {}});
     }
 
     TempFolder dir;
@@ -46,7 +46,83 @@ TEST_P(UnderADescriptorLimit, EveryFileIsScaled) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DescriptorsLeft, UnderADescriptorLimit,
-                         testing::Values(3, 5, 17, 97, 129));
+                         testing::Values(2, 3, 5, 17, 97, 129));
+
+// Every command that writes a file needs no more than a batch of one: two beyond the standard
+// streams.
+struct WritingCommand {
+    const char* name;
+    std::vector<std::string> (*args)(const TempFolder& dir);
+};
+
+void PrintTo(const WritingCommand& param, std::ostream* out) {
+    *out << param.name;
+}
+
+class WithTwoDescriptorsLeft : public testing::TestWithParam<WritingCommand> {};
+
+TEST_P(WithTwoDescriptorsLeft, TheCommandWritesItsFile) {
+    TempFolder dir;
+    const DamageImage image = ImageWithCol13(120.0f);
+    dir.write("base.dat", image.bytes);
+    dir.write("old.dat", ImageWithCol13(1.0f).bytes);
+    const ToolResult dumped = RunTool({"dump", dir.path("base.dat")});
+    ASSERT_EQ(dumped.status, 0) << dumped.err;
+    dir.write("base.csv", dumped.out);
+    const ToolResult result =
+        RunTool(GetParam().args(dir), RunSettings{{}, {{RLIMIT_NOFILE, 5}}, {}});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(dir.read("old.dat"), bytesOf(image));
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"base.csv", "base.dat", "old.dat"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, WithTwoDescriptorsLeft,
+    testing::Values(
+        WritingCommand{"ScaleIntoAnotherFile",
+                       [](const TempFolder& dir) -> std::vector<std::string> {
+                           return {"scale", "--records",        "1",   "--columns",
+                                   "13",    "--percent",        "100", dir.path("base.dat"),
+                                   "-o",    dir.path("old.dat")};
+                       }},
+        WritingCommand{
+            "ImportOverAnotherFile",
+            [](const TempFolder& dir) -> std::vector<std::string> {
+                return {"import", "--base",           dir.path("base.dat"), dir.path("base.csv"),
+                        "-o",     dir.path("old.dat")};
+            }},
+        WritingCommand{
+            "ImportOverItsBase",
+            [](const TempFolder& dir) -> std::vector<std::string> {
+                dir.write("old.dat", ImageWithCol13(1.0f).bytes);
+                return {"import", "--base",           dir.path("old.dat"), dir.path("base.csv"),
+                        "-o",     dir.path("old.dat")};
+            }}),
+    [](const testing::TestParamInfo<WritingCommand>& info) { return info.param.name; });
+
+// With one descriptor left a file can be locked but not written: each file says so and is left
+// as it was.
+class UnderTheLeastLimit : public UnderADescriptorLimit {};
+
+TEST_P(UnderTheLeastLimit, EveryFileFailsAndIsLeftAsItWas) {
+    const ToolResult result = scaleAll();
+    EXPECT_EQ(result.status, 1);
+    std::istringstream lines(result.err);
+    int told = 0;
+    for (std::string line; std::getline(lines, line);) {
+        told += line.ends_with("damage.dat: Too many open files");
+    }
+    EXPECT_EQ(told, kFiles) << result.err.substr(0, 400);
+    int changed = 0;
+    for (int i = 0; i < kFiles; ++i) {
+        changed += dir.read(std::to_string(i) + "damage.dat") != bytesOf(ImageWithCol13(120.0f));
+    }
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(dir.entries().size(), static_cast<std::size_t>(kFiles)) << "no temporary file left";
+}
+
+INSTANTIATE_TEST_SUITE_P(DescriptorsLeft, UnderTheLeastLimit, testing::Values(1));
 
 }  // namespace
 }  // namespace dmg::test

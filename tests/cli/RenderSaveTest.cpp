@@ -100,6 +100,17 @@ TEST(RenderSave, APictureWithTwoNamesIsWrittenUnderBoth) {
     EXPECT_EQ(StatusOf(dir.path("pic.png")).st_ino, inode);
 }
 
+TEST(RenderSave, WithTwoDescriptorsBeyondTheStandardStreamsThePictureIsWritten) {
+    TempFolder dir;
+    dir.write("in.dat", DamageImage().bytes);
+    dir.write("pic.png", "the old picture");
+    const ToolResult result = RunTool({"render", dir.path("in.dat"), "-o", dir.path("pic.png")},
+                                      RunSettings{{}, {{RLIMIT_NOFILE, 5}}, {}});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(dir.readText("pic.png").substr(1, 3), "PNG");
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.dat", "pic.png"}));
+}
+
 TEST(RenderSave, AnotherUsersPictureKeepsItsOwnerAndMode) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "only root may give a file to another user";

@@ -124,6 +124,9 @@ pid_t forkTool(const std::vector<std::string>& args, const RunSettings& settings
     if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
         _exit(127);
     }
+    // The standard streams alone, as a login shell starts a program: a limit on descriptors then
+    // leaves the tool exactly that many beyond them, whatever the test runner left open.
+    closefrom(3);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);

@@ -208,6 +208,27 @@ INSTANTIATE_TEST_SUITE_P(
         CrashCase{"FolderFlushError", true,
                   [](ModelFileSystem& f) { f.failNext(FileCall::FlushFolder, EIO); },
                   Outcome::ReplacedButNotFlushed},
+        // With two descriptors, the lock's and one more, the folder's is set aside while the
+        // temporary file, or the file written in place, is open.
+        CrashCase{"WithTwoDescriptorsThroughATemporaryFile", true,
+                  [](ModelFileSystem& f) { f.limitDescriptors(2); }, Outcome::Saved},
+        CrashCase{"WithTwoDescriptorsInPlaceForAHardLinkedFile", true,
+                  [](ModelFileSystem& f) { f.limitDescriptors(2); }, Outcome::Saved, true},
+        CrashCase{"WithTwoDescriptorsATemporaryWriteError", true,
+                  [](ModelFileSystem& f) {
+                      f.limitDescriptors(2);
+                      f.failNext(FileCall::Write, EIO);
+                  },
+                  Outcome::Failed},
+        CrashCase{"WithTwoDescriptorsAFolderThatCannotBeOpenedAgain", true,
+                  [](ModelFileSystem& f) {
+                      f.limitDescriptors(2);
+                      f.beforeNext(FileCall::CreateTemporary,
+                                   [&f] { f.failNext(FileCall::OpenFolder, EACCES); });
+                  },
+                  Outcome::Failed},
+        CrashCase{"WithOneDescriptor", true, [](ModelFileSystem& f) { f.limitDescriptors(1); },
+                  Outcome::Failed},
         CrashCase{"InPlaceWriteError", true,
                   [](ModelFileSystem& f) {
                       f.refuseNewFiles();

@@ -205,7 +205,8 @@ TEST_P(SaveBatchUnderADescriptorLimit, SavesEveryFileInBatchesThatFit) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Limits, SaveBatchUnderADescriptorLimit, testing::Values(3, 4, 7, 20, 300));
+INSTANTIATE_TEST_SUITE_P(Limits, SaveBatchUnderADescriptorLimit,
+                         testing::Values(2, 3, 4, 7, 20, 300));
 
 }  // namespace
 }  // namespace dmg::test

@@ -1,11 +1,15 @@
 // A save finds its file once and names it relative to its folder from then on: a link swapped in
-// meanwhile does not redirect it, and any path that can be opened can be saved.
+// meanwhile does not redirect it, and any path that can be opened can be saved. Where no
+// descriptor is left for that, the folder's path names the temporary file, and the folder opened
+// again must hold it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "data/DamageDocument.h"
 #include "tests/support/ErrorText.h"
@@ -55,6 +59,83 @@ TEST(SaveTarget, ALinkSwappedInDuringTheSaveIsNeitherFollowedNorReplaced) {
     EXPECT_EQ(files.openDescriptors(), 0u);
 }
 
+// A process with no descriptor left beside a save's folder and lock: the save sets the folder's
+// descriptor aside and names its temporary file by the folder's path. Once that file is made,
+// another program points a link on the path at another folder.
+class OutOfDescriptorsFileSystem : public FaultyFileSystem {
+  public:
+    explicit OutOfDescriptorsFileSystem(std::function<void()> afterTheTemporaryFile)
+        : afterTheTemporaryFile_(std::move(afterTheTemporaryFile)) {}
+
+    std::size_t descriptorsLeft() override { return 0; }
+
+    CreatedFile createTemporaryAt(int folder, const std::string& prefix,
+                                  mode_t permissions) override {
+        if (folder != AT_FDCWD) {
+            return {-1, {}, EMFILE};
+        }
+        CreatedFile created = FaultyFileSystem::createTemporaryAt(folder, prefix, permissions);
+        afterTheTemporaryFile_();
+        return created;
+    }
+
+  private:
+    std::function<void()> afterTheTemporaryFile_;
+};
+
+std::vector<std::string> entriesOf(const std::string& path) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class FolderSetAside : public testing::Test {
+  protected:
+    FolderSetAside() {
+        std::filesystem::create_directory(folder.path("real"));
+        std::filesystem::create_directory(folder.path("other"));
+        folder.write("real/target.dat", targetBytes);
+        folder.write("other/target.dat", otherBytes);
+        std::filesystem::create_directory_symlink("real", folder.path("link"));
+    }
+
+    std::string save(FileSystem& files) {
+        DamageDocument document(files);
+        document.working() = patternImage();
+        return errorText([&] { document.SaveImage(folder.path("link/target.dat")); });
+    }
+
+    TempFolder folder;
+    const Bytes targetBytes = patternBytes(2110);
+    const Bytes otherBytes = Bytes(2110, 7);
+};
+
+TEST_F(FolderSetAside, TheSaveNamesItsTemporaryFileByThePathAndRenamesItInTheFolder) {
+    OutOfDescriptorsFileSystem files([] {});
+    EXPECT_EQ(save(files), "no error");
+    EXPECT_EQ(folder.read("real/target.dat"), bytesOf(patternImage()));
+    EXPECT_EQ(folder.read("other/target.dat"), otherBytes);
+    EXPECT_EQ(entriesOf(folder.path("real")), std::vector<std::string>{"target.dat"});
+    EXPECT_EQ(files.openDescriptors(), 0u);
+}
+
+TEST_F(FolderSetAside, APathThatLeadsToAnotherFolderMeanwhileFailsTheSave) {
+    OutOfDescriptorsFileSystem files([this] {
+        std::filesystem::remove(folder.path("link"));
+        std::filesystem::create_directory_symlink("other", folder.path("link"));
+    });
+    EXPECT_EQ(save(files), "File changed by another program during the save");
+    EXPECT_EQ(folder.read("real/target.dat"), targetBytes);
+    EXPECT_EQ(folder.read("other/target.dat"), otherBytes);
+    // The temporary file stays behind in the folder the path led to when it was made, which the
+    // save can no longer name; nothing was put beside the other file.
+    EXPECT_EQ(entriesOf(folder.path("other")), std::vector<std::string>{"target.dat"});
+    EXPECT_EQ(files.openDescriptors(), 0u);
+}
+
 // A folder chain under the test's folder whose file path has exactly length characters.
 std::string pathOfLength(const TempFolder& folder, std::size_t length) {
     std::string path = folder.path();
@@ -87,6 +168,19 @@ TEST_P(LongPath, AnyPathThatCanBeOpenedCanBeSaved) {
                             std::filesystem::directory_iterator()),
               1)
         << "no temporary file left";
+}
+
+TEST_P(LongPath, AnyPathThatCanBeOpenedCanBeSavedWithTheFolderSetAside) {
+    TempFolder folder;
+    const std::string path = pathOfLength(folder, GetParam());
+    folder.write(path.substr(folder.path().size() + 1), patternBytes(2110));
+    OutOfDescriptorsFileSystem files([] {});
+    DamageDocument document(files);
+    document.working() = patternImage();
+    EXPECT_EQ(errorText([&] { document.SaveImage(path); }), "no error");
+    EXPECT_EQ(std::filesystem::file_size(path), 2110u);
+    EXPECT_EQ(entriesOf(std::filesystem::path(path).parent_path()),
+              std::vector<std::string>{"damage.dat"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, LongPath, testing::Values(4088, 4091, 4095));

@@ -1,6 +1,7 @@
 // The save on every road (through a temporary file, in place where the folder refuses new files,
 // for a hard-linked file, where the rename or the owner is refused; after waiting for another
-// program's lock; with a file swapped in by another program) with a failure of any one call, a
+// program's lock; with a file swapped in by another program; with the folder's descriptor set
+// aside where only two descriptors may be open) with a failure of any one call, a
 // write cut short at any offset and a power cut after any call, over a model file system.
 // Whatever happens, each name of the file recovers to its old bytes or to the new ones; a save
 // that ran to its end leaves its outcome on disk; nothing stays open.
@@ -118,7 +119,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t failingError = input.next();
     const unsigned shortWrite = input.nextWord();
     const std::uint8_t powerCut = input.next();
-    const unsigned oldSize = input.nextWord() % 4200;
+    // The size's two top bits limit the descriptors: to two (the lock's and one more, with
+    // which the save sets its folder's aside) or to one (too few to save at all).
+    const unsigned sizeAndLimit = input.nextWord();
+    const unsigned oldSize = (sizeAndLimit & 0x3FFF) % 4200;
+    const unsigned descriptorLimit = sizeAndLimit >> 14;
 
     Save save{(road & 1) == 0, (road & 2) != 0, {}, {}};
     save.hardLinked = save.hardLinked && save.oldFileExists;
@@ -150,6 +155,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             files.beforeNext(kSwapMoments[failingError % std::size(kSwapMoments)],
                              [&] { files.putFile(kTarget, save.oldBytes, 0640); });
         }
+    }
+    if (descriptorLimit == 1 || descriptorLimit == 2) {
+        files.limitDescriptors(3 - descriptorLimit);
     }
     if ((road & 4) != 0) {
         files.refuseNewFiles();

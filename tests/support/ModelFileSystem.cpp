@@ -1,10 +1,13 @@
 #include "ModelFileSystem.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+
+#include "data/PathParts.h"
 
 namespace dmg::test {
 
@@ -133,6 +136,9 @@ int ModelFileSystem::newInode(mode_t permissions) {
 }
 
 std::optional<std::string> ModelFileSystem::pathIn(int folder, const std::string& name) const {
+    if (folder == AT_FDCWD) {
+        return name;  // a whole path
+    }
     const auto found = folders_.find(folder);
     if (found == folders_.end()) {
         return std::nullopt;
@@ -283,7 +289,7 @@ CreatedFile ModelFileSystem::createTemporaryAt(int folder, const std::string& pr
         return {-1, {}, EMFILE};
     }
     const int inode = newInode(permissions);
-    change({folders_.at(folder), {{*path, inode}}});
+    change({folderOf(*path), {{*path, inode}}});
     descriptors_[fd] = {inode, 0};
     return {fd, std::move(name), 0};
 }
@@ -373,7 +379,7 @@ int ModelFileSystem::renameAt(int folder, const std::string& from, const std::st
     if (found == names_.end()) {
         return ENOENT;
     }
-    change({folders_.at(folder), {{*toPath, found->second}, {*fromPath, std::nullopt}}});
+    change({folderOf(*toPath), {{*toPath, found->second}, {*fromPath, std::nullopt}}});
     return 0;
 }
 
@@ -388,7 +394,7 @@ int ModelFileSystem::removeAt(int folder, const std::string& name) {
     if (!names_.contains(*path)) {
         return ENOENT;
     }
-    change({folders_.at(folder), {{*path, std::nullopt}}});
+    change({folderOf(*path), {{*path, std::nullopt}}});
     return 0;
 }
 

@@ -18,8 +18,9 @@ namespace dmg::test {
 // bytes survive a power cut once the file was flushed, a folder's entries (a new file, a rename,
 // a removal) once the folder was flushed. What was not flushed may each be lost, and a folder's
 // unflushed changes are lost from some point on, in the order they were made. Paths are plain
-// strings; every folder exists, and there are no links. The program runs as owner 1000, group
-// 1000; every file is its own unless put there otherwise.
+// strings (with AT_FDCWD for the folder, a name is a whole path); every folder exists, and there
+// are no links. The program runs as owner 1000, group 1000; every file is its own unless put
+// there otherwise.
 class ModelFileSystem : public FileSystem {
   public:
     using Bytes = std::vector<std::uint8_t>;
