@@ -13,6 +13,7 @@ namespace dmg::test {
 namespace {
 
 constexpr int kFiles = 300;
+constexpr rlim_t kStandardStreams = 3;
 
 class UnderADescriptorLimit : public testing::TestWithParam<int> {
   protected:
@@ -24,7 +25,6 @@ class UnderADescriptorLimit : public testing::TestWithParam<int> {
             dir.write(name, ImageWithCol13(120.0f).bytes);
             args.push_back(dir.path(name));
         }
-        constexpr rlim_t kStandardStreams = 3;
         return RunTool(args, RunSettings{{}, {{RLIMIT_NOFILE, kStandardStreams + GetParam()}}, {}});
     }
 
@@ -70,7 +70,7 @@ TEST_P(WithTwoDescriptorsLeft, TheCommandWritesItsFile) {
     ASSERT_EQ(dumped.status, 0) << dumped.err;
     dir.write("base.csv", dumped.out);
     const ToolResult result =
-        RunTool(GetParam().args(dir), RunSettings{{}, {{RLIMIT_NOFILE, 5}}, {}});
+        RunTool(GetParam().args(dir), RunSettings{{}, {{RLIMIT_NOFILE, kStandardStreams + 2}}, {}});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(dir.read("old.dat"), bytesOf(image));
@@ -106,6 +106,10 @@ INSTANTIATE_TEST_SUITE_P(
 class UnderTheLeastLimit : public UnderADescriptorLimit {};
 
 TEST_P(UnderTheLeastLimit, EveryFileFailsAndIsLeftAsItWas) {
+    if (kSanitizedBuild) {
+        GTEST_SKIP() << "the sanitizers' type checks open a pipe, for which one descriptor leaves "
+                        "no room";
+    }
     const ToolResult result = scaleAll();
     EXPECT_EQ(result.status, 1);
     std::istringstream lines(result.err);

@@ -16,14 +16,6 @@
 namespace dmg::test {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-constexpr bool kSanitized = __has_feature(address_sanitizer);
-#else
-constexpr bool kSanitized = false;
-#endif
-
 const std::string kSignalHandlerLine = std::string("dmgtool: ") + kSignalHandlerNote + "\n";
 
 // A process limit binds no one with root's privileges: root's runs become nobody's.
@@ -110,7 +102,7 @@ ToolResult helpWithin(rlim_t bytes) {
 // itself, with its work done (perhaps saying that a signal handler watches) or with "Out of
 // memory" and status 1, never by an abort.
 TEST(MemoryLimit, NoLimitEndsARunByASignal) {
-    if (kSanitized) {
+    if (kSanitizedBuild) {
         GTEST_SKIP() << "a sanitizer's shadow memory does not fit under a memory limit";
     }
     constexpr rlim_t kMiB = 1024 * 1024;

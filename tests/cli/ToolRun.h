@@ -17,6 +17,16 @@
 
 namespace dmg::test {
 
+// The tool and the tests are built with the address and undefined-behaviour sanitizers, whose
+// runtime needs memory and descriptors of its own.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitizedBuild = true;
+#elif defined(__has_feature)
+inline constexpr bool kSanitizedBuild = __has_feature(address_sanitizer);
+#else
+inline constexpr bool kSanitizedBuild = false;
+#endif
+
 struct ToolResult {
     int status = -1;  // the exit status; 128 + the signal when a signal ended the tool
     std::string out;
