@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "ToolRun.h"
@@ -30,7 +31,20 @@ bool HoldsItsOwnValueHalved(const TempFolder& dir, const std::string& name, floa
     return ratio >= 1 && std::exp2(std::round(std::log2(ratio))) == ratio;
 }
 
-TEST(LinkSwap, EachScaleWritesTheFileItRead) {
+// Plenty of descriptors, or two beyond the standard streams, with which a save sets its folder's
+// aside while its temporary file is open.
+class LinkSwap : public testing::TestWithParam<std::optional<rlim_t>> {
+  protected:
+    static RunSettings settings() {
+        RunSettings run;
+        if (GetParam()) {
+            run.limits.emplace_back(RLIMIT_NOFILE, *GetParam());
+        }
+        return run;
+    }
+};
+
+TEST_P(LinkSwap, EachScaleWritesTheFileItRead) {
     TempFolder dir;
     dir.write("t.dat", ImageWithCol13(120.0f).bytes);
     dir.write("o.dat", ImageWithCol13(7.0f).bytes);
@@ -44,7 +58,8 @@ TEST(LinkSwap, EachScaleWritesTheFileItRead) {
     });
     for (int run = 0; run < kScales; ++run) {
         const ToolResult result = RunTool(
-            {"scale", "--records", "1", "--columns", "13", "--percent", "50", dir.path("t.dat")});
+            {"scale", "--records", "1", "--columns", "13", "--percent", "50", dir.path("t.dat")},
+            settings());
         // A scale may find the name changed under it and say so; it never writes elsewhere.
         EXPECT_TRUE(result.status == 0 || result.status == 1) << result.err;
         EXPECT_EQ(result.err.find("I/O error"), std::string::npos) << result.err;
@@ -56,6 +71,11 @@ TEST(LinkSwap, EachScaleWritesTheFileItRead) {
     const std::string first = std::filesystem::is_symlink(dir.path("t.dat")) ? "spare" : "t.dat";
     EXPECT_TRUE(HoldsItsOwnValueHalved(dir, first, 120.0f));
 }
+
+INSTANTIATE_TEST_SUITE_P(Descriptors, LinkSwap, testing::Values(std::nullopt, rlim_t{5}),
+                         [](const testing::TestParamInfo<std::optional<rlim_t>>& info) {
+                             return info.param ? "TwoBeyondTheStandardStreams" : "Plenty";
+                         });
 
 }  // namespace
 }  // namespace dmg::test
