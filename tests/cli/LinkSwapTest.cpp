@@ -56,6 +56,7 @@ TEST_P(LinkSwap, EachScaleWritesTheFileItRead) {
                       RENAME_EXCHANGE);
         }
     });
+    int saved = 0;
     for (int run = 0; run < kScales; ++run) {
         const ToolResult result = RunTool(
             {"scale", "--records", "1", "--columns", "13", "--percent", "50", dir.path("t.dat")},
@@ -63,7 +64,10 @@ TEST_P(LinkSwap, EachScaleWritesTheFileItRead) {
         // A scale may find the name changed under it and say so; it never writes elsewhere.
         EXPECT_TRUE(result.status == 0 || result.status == 1) << result.err;
         EXPECT_EQ(result.err.find("I/O error"), std::string::npos) << result.err;
+        saved += result.status == 0;
     }
+    // Runs that all failed would show nothing: about half of them get through.
+    EXPECT_GT(saved, 0);
     stop = true;
     swapper.join();
     EXPECT_TRUE(HoldsItsOwnValueHalved(dir, "o.dat", 7.0f));
