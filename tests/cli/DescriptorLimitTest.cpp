@@ -13,7 +13,6 @@ namespace dmg::test {
 namespace {
 
 constexpr int kFiles = 300;
-constexpr rlim_t kStandardStreams = 3;
 
 class UnderADescriptorLimit : public testing::TestWithParam<int> {
   protected:
@@ -25,7 +24,16 @@ class UnderADescriptorLimit : public testing::TestWithParam<int> {
             dir.write(name, ImageWithCol13(120.0f).bytes);
             args.push_back(dir.path(name));
         }
-        return RunTool(args, RunSettings{{}, {{RLIMIT_NOFILE, kStandardStreams + GetParam()}}, {}});
+        return RunTool(args, withDescriptorsLeft(GetParam()));
+    }
+
+    // How many of the files do not hold expected's bytes.
+    int filesOtherThan(const DamageImage& expected) const {
+        int others = 0;
+        for (int i = 0; i < kFiles; ++i) {
+            others += dir.read(std::to_string(i) + "damage.dat") != bytesOf(expected);
+        }
+        return others;
     }
 
     TempFolder dir;
@@ -37,11 +45,7 @@ TEST_P(UnderADescriptorLimit, EveryFileIsScaled) {
     EXPECT_EQ(result.err, "");
     DamageImage scaled = ImageWithCol13(120.0f);
     scaled.record(1).setSingle(Field::col13, 60.0f);
-    int unscaled = 0;
-    for (int i = 0; i < kFiles; ++i) {
-        unscaled += dir.read(std::to_string(i) + "damage.dat") != bytesOf(scaled);
-    }
-    EXPECT_EQ(unscaled, 0);
+    EXPECT_EQ(filesOtherThan(scaled), 0) << "unscaled";
     EXPECT_EQ(dir.entries().size(), static_cast<std::size_t>(kFiles)) << "no temporary file left";
 }
 
@@ -69,8 +73,7 @@ TEST_P(WithTwoDescriptorsLeft, TheCommandWritesItsFile) {
     const ToolResult dumped = RunTool({"dump", dir.path("base.dat")});
     ASSERT_EQ(dumped.status, 0) << dumped.err;
     dir.write("base.csv", dumped.out);
-    const ToolResult result =
-        RunTool(GetParam().args(dir), RunSettings{{}, {{RLIMIT_NOFILE, kStandardStreams + 2}}, {}});
+    const ToolResult result = RunTool(GetParam().args(dir), withDescriptorsLeft(2));
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(dir.read("old.dat"), bytesOf(image));
@@ -118,11 +121,7 @@ TEST_P(UnderTheLeastLimit, EveryFileFailsAndIsLeftAsItWas) {
         told += line.ends_with("damage.dat: Too many open files");
     }
     EXPECT_EQ(told, kFiles) << result.err.substr(0, 400);
-    int changed = 0;
-    for (int i = 0; i < kFiles; ++i) {
-        changed += dir.read(std::to_string(i) + "damage.dat") != bytesOf(ImageWithCol13(120.0f));
-    }
-    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(filesOtherThan(ImageWithCol13(120.0f)), 0) << "changed";
     EXPECT_EQ(dir.entries().size(), static_cast<std::size_t>(kFiles)) << "no temporary file left";
 }
 

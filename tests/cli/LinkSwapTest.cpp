@@ -36,11 +36,7 @@ bool HoldsItsOwnValueHalved(const TempFolder& dir, const std::string& name, floa
 class LinkSwap : public testing::TestWithParam<std::optional<rlim_t>> {
   protected:
     static RunSettings settings() {
-        RunSettings run;
-        if (GetParam()) {
-            run.limits.emplace_back(RLIMIT_NOFILE, *GetParam());
-        }
-        return run;
+        return GetParam() ? withDescriptorsLeft(*GetParam()) : RunSettings{};
     }
 };
 
@@ -76,7 +72,7 @@ TEST_P(LinkSwap, EachScaleWritesTheFileItRead) {
     EXPECT_TRUE(HoldsItsOwnValueHalved(dir, first, 120.0f));
 }
 
-INSTANTIATE_TEST_SUITE_P(Descriptors, LinkSwap, testing::Values(std::nullopt, rlim_t{5}),
+INSTANTIATE_TEST_SUITE_P(Descriptors, LinkSwap, testing::Values(std::nullopt, rlim_t{2}),
                          [](const testing::TestParamInfo<std::optional<rlim_t>>& info) {
                              return info.param ? "TwoBeyondTheStandardStreams" : "Plenty";
                          });

@@ -104,8 +104,8 @@ TEST(RenderSave, WithTwoDescriptorsBeyondTheStandardStreamsThePictureIsWritten) 
     TempFolder dir;
     dir.write("in.dat", DamageImage().bytes);
     dir.write("pic.png", "the old picture");
-    const ToolResult result = RunTool({"render", dir.path("in.dat"), "-o", dir.path("pic.png")},
-                                      RunSettings{{}, {{RLIMIT_NOFILE, 5}}, {}});
+    const ToolResult result =
+        RunTool({"render", dir.path("in.dat"), "-o", dir.path("pic.png")}, withDescriptorsLeft(2));
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(dir.readText("pic.png").substr(1, 3), "PNG");
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.dat", "pic.png"}));

@@ -191,6 +191,11 @@ ToolResult RunProgram(const std::string& program, const std::vector<std::string>
     return runCollecting(args, nullptr, program);
 }
 
+RunSettings withDescriptorsLeft(rlim_t count) {
+    constexpr rlim_t kStandardStreams = 3;
+    return RunSettings{{}, {{RLIMIT_NOFILE, kStandardStreams + count}}, std::nullopt};
+}
+
 ToolResult RunToolUnder(const std::vector<std::string>& wrapper,
                         const std::vector<std::string>& args) {
     return runCollecting(args, nullptr, DMGTOOL_PATH, wrapper);

@@ -54,6 +54,10 @@ struct RunSettings {
     std::optional<uid_t> user;                   // with that user's group and no others
 };
 
+// A run that may open count descriptors beyond the standard streams, which are all that a run
+// with settings starts with ("ulimit -n" of count + 3).
+RunSettings withDescriptorsLeft(rlim_t count);
+
 // Runs the built dmgtool with these arguments and collects what it printed.
 ToolResult RunTool(const std::vector<std::string>& args);
 ToolResult RunTool(const std::vector<std::string>& args, const RunSettings& settings);

@@ -7,11 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <functional>
 
 #include "data/DamageDocument.h"
+#include "data/PosixFileSystem.h"
 #include "tests/support/ErrorText.h"
 #include "tests/support/FaultyFileSystem.h"
 #include "tests/support/SampleImage.h"
@@ -83,15 +83,6 @@ class OutOfDescriptorsFileSystem : public FaultyFileSystem {
     std::function<void()> afterTheTemporaryFile_;
 };
 
-std::vector<std::string> entriesOf(const std::string& path) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class FolderSetAside : public testing::Test {
   protected:
     FolderSetAside() {
@@ -118,7 +109,7 @@ TEST_F(FolderSetAside, TheSaveNamesItsTemporaryFileByThePathAndRenamesItInTheFol
     EXPECT_EQ(save(files), "no error");
     EXPECT_EQ(folder.read("real/target.dat"), bytesOf(patternImage()));
     EXPECT_EQ(folder.read("other/target.dat"), otherBytes);
-    EXPECT_EQ(entriesOf(folder.path("real")), std::vector<std::string>{"target.dat"});
+    EXPECT_EQ(folder.entries("real"), std::vector<std::string>{"target.dat"});
     EXPECT_EQ(files.openDescriptors(), 0u);
 }
 
@@ -132,7 +123,7 @@ TEST_F(FolderSetAside, APathThatLeadsToAnotherFolderMeanwhileFailsTheSave) {
     EXPECT_EQ(folder.read("other/target.dat"), otherBytes);
     // The temporary file stays behind in the folder the path led to when it was made, which the
     // save can no longer name; nothing was put beside the other file.
-    EXPECT_EQ(entriesOf(folder.path("other")), std::vector<std::string>{"target.dat"});
+    EXPECT_EQ(folder.entries("other"), std::vector<std::string>{"target.dat"});
     EXPECT_EQ(files.openDescriptors(), 0u);
 }
 
@@ -150,37 +141,39 @@ std::string pathOfLength(const TempFolder& folder, std::size_t length) {
     return path + "/" + leaf;
 }
 
-class LongPath : public testing::TestWithParam<std::size_t> {};
+// An empty file at a path of the parameter's length.
+class LongPath : public testing::TestWithParam<std::size_t> {
+  protected:
+    void SetUp() override {
+        path = pathOfLength(folder, GetParam());
+        ASSERT_EQ(path.size(), GetParam());
+        const int opened = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(opened, 0) << "the path itself can be opened";
+        close(opened);
+    }
+
+    void expectSaved(FileSystem& files) {
+        DamageDocument document(files);
+        document.working() = patternImage();
+        EXPECT_EQ(errorText([&] { document.SaveImage(path); }), "no error");
+        EXPECT_EQ(std::filesystem::file_size(path), 2110u);
+        const std::string parent = std::filesystem::path(path).parent_path();
+        EXPECT_EQ(folder.entries(parent.substr(folder.path().size() + 1)),
+                  std::vector<std::string>{"damage.dat"})
+            << "no temporary file left";
+    }
+
+    TempFolder folder;
+    std::string path;
+};
 
 TEST_P(LongPath, AnyPathThatCanBeOpenedCanBeSaved) {
-    TempFolder folder;
-    const std::string path = pathOfLength(folder, GetParam());
-    ASSERT_EQ(path.size(), GetParam());
-    const int opened = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    ASSERT_GE(opened, 0) << "the path itself can be opened";
-    close(opened);
-    DamageDocument document;
-    document.working() = patternImage();
-    EXPECT_EQ(errorText([&] { document.SaveImage(path); }), "no error");
-    EXPECT_EQ(std::filesystem::file_size(path), 2110u);
-    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(parent),
-                            std::filesystem::directory_iterator()),
-              1)
-        << "no temporary file left";
+    expectSaved(posixFileSystem());
 }
 
 TEST_P(LongPath, AnyPathThatCanBeOpenedCanBeSavedWithTheFolderSetAside) {
-    TempFolder folder;
-    const std::string path = pathOfLength(folder, GetParam());
-    folder.write(path.substr(folder.path().size() + 1), patternBytes(2110));
     OutOfDescriptorsFileSystem files([] {});
-    DamageDocument document(files);
-    document.working() = patternImage();
-    EXPECT_EQ(errorText([&] { document.SaveImage(path); }), "no error");
-    EXPECT_EQ(std::filesystem::file_size(path), 2110u);
-    EXPECT_EQ(entriesOf(std::filesystem::path(path).parent_path()),
-              std::vector<std::string>{"damage.dat"});
+    expectSaved(files);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, LongPath, testing::Values(4088, 4091, 4095));

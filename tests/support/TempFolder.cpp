@@ -88,9 +88,10 @@ bool TempFolder::exists(const std::string& name) const {
     return std::filesystem::exists(path(name), error);
 }
 
-std::vector<std::string> TempFolder::entries() const {
+std::vector<std::string> TempFolder::entries(const std::string& folder) const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(folder.empty() ? path_ : path(folder))) {
         names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());

@@ -34,8 +34,9 @@ class TempFolder {
     Bytes read(const std::string& name) const;
     std::string readText(const std::string& name) const;
     bool exists(const std::string& name) const;
-    // Names in the folder, sorted: shows a temporary file that a save left behind.
-    std::vector<std::string> entries() const;
+    // Names in the folder, or in a folder inside it, sorted: shows a temporary file that a save
+    // left behind.
+    std::vector<std::string> entries(const std::string& folder = {}) const;
 
   private:
     std::string path_;
